@@ -1,0 +1,106 @@
+// Scene files (".csb"): our compiled binary scene format. A file holds a node tree and its
+// timeline. CSLoader builds the tree and, separately, the timeline object that a node runs.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/sprite.h"
+
+namespace engine {
+
+// A bone of a skeleton: a plain node in the tree that can be found by name and shown or hidden.
+class BoneNode : public Node {
+public:
+    static BoneNode* create();
+    std::string getDescription() const override { return "BoneNode"; }
+};
+
+// The root of a skeleton; its bones are BoneNode descendants.
+class SkeletonNode : public Node {
+public:
+    static SkeletonNode* create();
+    std::string getDescription() const override { return "SkeletonNode"; }
+    BoneNode* getBoneNode(const std::string& name) const;  // any depth
+};
+
+struct AnimationInfo {
+    std::string name;
+    int startIndex = 0;
+    int endIndex = 0;
+};
+
+// A timeline is an action of the node that runs it; its tracks drive the nodes of that node's
+// subtree, bound by name path relative to it. Stopping the node's actions stops it.
+class ActionTimeline : public Action {
+public:
+    std::string getDescription() const { return "ActionTimeline"; }
+    // Apply the state of `frame`, then pause.
+    void gotoFrameAndPause(int frame);
+    // Play from `start` (to the last frame of the timeline when end < 0).
+    void gotoFrameAndPlay(int start, bool loop);
+    void gotoFrameAndPlay(int start, int end, bool loop);
+    // Play a named animation once (then rest on its last frame) or looping. Replaces the one
+    // playing. An unknown name is an error in the log naming the file and the animation (and a
+    // failed check in strict mode).
+    void play(const std::string& animationName, bool loop);
+    void pause() { playing_ = false; }
+    void resume() { playing_ = true; }
+    bool isPlaying() const { return playing_; }
+    int getCurrentFrame() const { return currentFrame_; }
+    int getStartFrame() const { return startFrame_; }
+    int getEndFrame() const { return endFrame_; }
+    int getDuration() const { return duration_; }
+    double getFrameRate() const { return frameRate_; }
+    bool IsAnimationInfoExists(const std::string& name) const { return animations_.count(name) != 0; }
+    const AnimationInfo* getAnimationInfo(const std::string& name) const;
+    const std::string& getCurrentAnimationName() const { return currentAnimation_; }
+    const std::string& getFileName() const { return file_; }
+
+    // Action
+    void startWithTarget(Node* target) override;
+    double step(double dt) override;
+    bool isDone() const override { return false; }
+    void stop() override;
+    ~ActionTimeline() override;
+
+    struct Data;  // the file's tracks (shared between timelines of the same file)
+
+private:
+    friend class CSLoader;
+    ActionTimeline() = default;
+    void applyFrame(double frame);
+    void bindTracks();
+
+    std::string file_;
+    const Data* data_ = nullptr;
+    std::map<std::string, AnimationInfo> animations_;
+    std::vector<Node*> boundNodes_;  // per track, resolved against the running node
+    double frameRate_ = 60;
+    int duration_ = 0;
+    bool playing_ = false;
+    bool loop_ = false;
+    double frameTime_ = 0;  // fractional current frame
+    int currentFrame_ = 0, startFrame_ = 0, endFrame_ = 0;
+    std::string currentAnimation_;
+};
+
+class CSLoader {
+public:
+    // The node tree of a file (its root named after the file: "rateusland" for "rateusland.csb").
+    // A missing or malformed file yields an empty node of that name and a clear log line.
+    static Node* createNode(const std::string& file);
+    static ActionTimeline* createTimeline(const std::string& file);
+    // Strict mode (tests, debug runs): a lookup of a missing node or animation is a fatal error.
+    static void setStrict(bool strict);
+    static bool isStrict();
+    // The last error (empty when the last load succeeded).
+    static const std::string& lastError();
+    static void clearCache();
+};
+
+// Named lookup that fails loudly in strict mode (naming the parent and the name).
+Node* requireChild(Node* parent, const std::string& name);
+
+}  // namespace engine

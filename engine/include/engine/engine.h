@@ -1,0 +1,15 @@
+// Everything the game includes from the platform layer.
+#pragma once
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/files.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "engine/node.h"
+#include "engine/platform.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "engine/types.h"

@@ -1,0 +1,40 @@
+// Files: the resource root plus ordered search folders, and the writable folder.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    // The resource root is always searched first.
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return root_; }
+    // Folders relative to the root (or absolute), searched in order after it.
+    void addSearchPath(const std::string& path, bool front = false);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Full path of the first match: the root, then each search folder; "" when none exists.
+    // An absolute path that exists is returned as it is.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // Ends with '/'.
+    const std::string& getWritablePath() const { return writable_; }
+    void setWritablePath(const std::string& dir);
+
+private:
+    FileUtils();
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+    std::string writable_;
+};
+
+}  // namespace engine

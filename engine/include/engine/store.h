@@ -1,0 +1,42 @@
+// The persistent key-value store: bool, int and string values under string keys, a default at
+// every read, kept in an SQLite file (WAL) in the writable folder. Safe from any thread; a write
+// that has returned survives a killed process.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class UserDefault {
+public:
+    // Opened lazily at "<writable folder>/UserDefault.sqlite".
+    static UserDefault* getInstance();
+    static void destroyInstance();  // closes the file (process end)
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key);
+    void flush() {}  // every write is durable when it returns
+
+    struct Entry {
+        std::string key, type, text;  // type: "bool", "int" or "string"; text as written by dumps
+    };
+    std::vector<Entry> entries();  // sorted by key
+    // The value as checks write it: "true"/"false", a decimal, the string; "-" when never written.
+    std::string valueAsText(const std::string& key);
+    const std::string& path() const;
+
+    ~UserDefault();
+
+private:
+    explicit UserDefault(std::string path);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
