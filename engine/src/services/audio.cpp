@@ -1,0 +1,136 @@
+#include "engine/audio.h"
+
+#include "engine/director.h"
+
+namespace engine {
+
+namespace {
+
+std::mutex g_instanceMutex;
+std::unique_ptr<AudioEngine> g_instance;
+
+}  // namespace
+
+void RecordingAudioBackend::playMusic(const std::string&, bool) { musicPlaying_ = true; }
+void RecordingAudioBackend::stopMusic() { musicPlaying_ = false; }
+void RecordingAudioBackend::setMusicVolume(float v) { volume_ = v; }
+unsigned RecordingAudioBackend::playEffect(const std::string&, bool, float, float, float) { return nextId_++; }
+void RecordingAudioBackend::stopEffect(unsigned) {}
+void RecordingAudioBackend::stopAllEffects() {}
+void RecordingAudioBackend::pauseEffect(unsigned) {}
+void RecordingAudioBackend::resumeEffect(unsigned) {}
+
+AudioEngine* AudioEngine::getInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance) g_instance.reset(new AudioEngine());
+    return g_instance.get();
+}
+
+void AudioEngine::destroyInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    g_instance.reset();
+}
+
+AudioEngine::AudioEngine() : recorder_(std::make_unique<RecordingAudioBackend>()) {}
+
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+
+namespace {
+
+// The device backend when one is installed, else the recorder answers.
+AudioBackend& active(const std::unique_ptr<AudioBackend>& device, const std::unique_ptr<RecordingAudioBackend>& rec) {
+    return device ? *device : static_cast<AudioBackend&>(*rec);
+}
+
+}  // namespace
+
+void AudioEngine::record(AudioCall call) {
+    call.time = Director::getInstance()->getTotalTime();
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back(std::move(call));
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    AudioCall c;
+    c.op = "playMusic";
+    c.file = file;
+    c.loop = loop;
+    c.value = volume_;
+    record(c);
+    active(backend_, recorder_).playMusic(file, loop);
+}
+
+void AudioEngine::stopBackgroundMusic(bool) {
+    AudioCall c;
+    c.op = "stopMusic";
+    record(c);
+    active(backend_, recorder_).stopMusic();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    volume_ = volume;
+    AudioCall c;
+    c.op = "musicVolume";
+    c.value = volume;
+    record(c);
+    active(backend_, recorder_).setMusicVolume(volume);
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const { return active(backend_, recorder_).isMusicPlaying(); }
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    const unsigned id = active(backend_, recorder_).playEffect(file, loop, pitch, pan, gain);
+    AudioCall c;
+    c.op = "playEffect";
+    c.file = file;
+    c.loop = loop;
+    c.value = gain;
+    c.pitch = pitch;
+    c.pan = pan;
+    c.id = id;
+    record(c);
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    AudioCall c;
+    c.op = "stopEffect";
+    c.id = id;
+    record(c);
+    active(backend_, recorder_).stopEffect(id);
+}
+
+void AudioEngine::stopAllEffects() {
+    AudioCall c;
+    c.op = "stopAllEffects";
+    record(c);
+    active(backend_, recorder_).stopAllEffects();
+}
+
+void AudioEngine::pauseEffect(unsigned id) {
+    AudioCall c;
+    c.op = "pauseEffect";
+    c.id = id;
+    record(c);
+    active(backend_, recorder_).pauseEffect(id);
+}
+
+void AudioEngine::resumeEffect(unsigned id) {
+    AudioCall c;
+    c.op = "resumeEffect";
+    c.id = id;
+    record(c);
+    active(backend_, recorder_).resumeEffect(id);
+}
+
+std::vector<AudioCall> AudioEngine::calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+}
+
+void AudioEngine::clearCalls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_instanceMutex;
+std::unique_ptr<FileUtils> g_instance;
+
+std::string withTrailingSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+void createFolder(const std::string& dir) {
+    if (dir.empty()) return;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) logError("cannot create the writable folder %s: %s", dir.c_str(), ec.message().c_str());
+}
+
+// Per user, as desktop programs keep their data: $XDG_DATA_HOME, else ~/.local/share.
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && isAbsolute(xdg)) return withTrailingSlash(xdg) + "quillmoor-spark/";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return withTrailingSlash(home) + ".local/share/quillmoor-spark/";
+    return withTrailingSlash(fs::temp_directory_path().string()) + "quillmoor-spark/";
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance) g_instance.reset(new FileUtils());
+    return g_instance.get();
+}
+
+void FileUtils::destroyInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    g_instance.reset();
+}
+
+FileUtils::FileUtils() : writable_(defaultWritablePath()) { createFolder(writable_); }
+
+void FileUtils::setResourceRoot(const std::string& dir) { root_ = withTrailingSlash(dir); }
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    const std::string folder = withTrailingSlash(path);
+    if (folder.empty()) return;
+    for (const auto& existing : searchPaths_)
+        if (existing == folder) return;  // a folder searched twice would only slow lookups
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), folder);
+    else
+        searchPaths_.push_back(folder);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (const auto& p : paths) addSearchPath(p);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isAbsolute(name)) return isRegularFile(name) ? name : "";
+    const std::string direct = root_ + name;
+    if (isRegularFile(direct)) return direct;
+    for (const auto& folder : searchPaths_) {
+        const std::string candidate = (isAbsolute(folder) ? folder : root_ + folder) + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logError("cannot read %s", path.c_str());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        logError("error while reading %s", path.c_str());
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    auto data = getDataFromFile(name);
+    if (!data) return "";
+    return std::string(data->begin(), data->end());
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writable_ = withTrailingSlash(dir);
+    createFolder(writable_);
+}
+
+}  // namespace engine

@@ -1,0 +1,379 @@
+#include "engine/store.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+std::mutex g_instanceMutex;
+std::unique_ptr<UserDefault> g_instance;
+
+constexpr const char* kStoreFileName = "UserDefault.sqlite";
+
+// One row per key: the value's kind and the value (an integer for bool and int, text for string).
+constexpr const char* kCreateSchema =
+    "CREATE TABLE IF NOT EXISTS data("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK(type IN ('bool','int','string')),"
+    " value NOT NULL) WITHOUT ROWID";
+
+enum class Kind { Bool, Int, String };
+
+struct Stored {
+    Kind kind = Kind::String;
+    long long number = 0;
+    std::string text;
+};
+
+const char* kindName(Kind k) {
+    switch (k) {
+        case Kind::Bool: return "bool";
+        case Kind::Int: return "int";
+        case Kind::String: return "string";
+    }
+    return "string";
+}
+
+std::optional<Kind> kindFromName(const std::string& s) {
+    if (s == "bool") return Kind::Bool;
+    if (s == "int") return Kind::Int;
+    if (s == "string") return Kind::String;
+    return std::nullopt;
+}
+
+std::optional<long long> parseDecimal(const std::string& s) {
+    long long v = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    if (ec != std::errc() || ptr != end || s.empty()) return std::nullopt;
+    return v;
+}
+
+std::string asText(const Stored& v) {
+    switch (v.kind) {
+        case Kind::Bool: return v.number ? "true" : "false";
+        case Kind::Int: return std::to_string(v.number);
+        case Kind::String: return v.text;
+    }
+    return v.text;
+}
+
+std::string columnText(sqlite3_stmt* st, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
+// The value in columns (type, value) of the current row; nothing when the type is not ours.
+std::optional<Stored> rowValue(sqlite3_stmt* st, int typeCol) {
+    auto kind = kindFromName(columnText(st, typeCol));
+    if (!kind) return std::nullopt;
+    Stored v;
+    v.kind = *kind;
+    if (*kind == Kind::String)
+        v.text = columnText(st, typeCol + 1);
+    else
+        v.number = sqlite3_column_int64(st, typeCol + 1);
+    return v;
+}
+
+// Statement wrapper: finalised with its owner, reset after every use so that no read
+// transaction stays open between calls.
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(st_); }
+    bool prepare(sqlite3* db, const char* sql) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) == SQLITE_OK;
+    }
+    sqlite3_stmt* get() const { return st_; }
+    void bindText(int i, const std::string& s) {
+        sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    void finalize() {
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+    }
+    void done() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+std::string firstRowText(sqlite3* db, const char* sql, int* rc = nullptr) {
+    sqlite3_stmt* st = nullptr;
+    int r = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    std::string out;
+    if (r == SQLITE_OK) {
+        r = sqlite3_step(st);
+        if (r == SQLITE_ROW) out = columnText(st, 0);
+        if (r == SQLITE_ROW || r == SQLITE_DONE) r = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc) *rc = r;
+    return out;
+}
+
+bool exec(sqlite3* db, const char* sql, std::string* error) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+// The columns our table must have, in order; anything else is a file we did not write.
+bool hasOurSchema(sqlite3* db, std::string* why) {
+    int rc = SQLITE_OK;
+    const std::string tables =
+        firstRowText(db, "SELECT group_concat(name, ',') FROM sqlite_schema WHERE type='table'", &rc);
+    if (rc != SQLITE_OK) {
+        *why = sqlite3_errstr(rc);
+        return false;
+    }
+    if (tables.empty()) return true;  // a new file: the schema is created next
+    if (tables != "data") {
+        *why = "unexpected tables (" + tables + ")";
+        return false;
+    }
+    const std::string columns =
+        firstRowText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('data')", &rc);
+    if (rc != SQLITE_OK || columns != "key,type,value") {
+        *why = "unexpected columns (" + columns + ")";
+        return false;
+    }
+    return true;
+}
+
+// Moves a damaged store (and its journal files) aside under a name no earlier copy uses, so that
+// whatever it still holds can be recovered by hand.
+std::string setAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string target = path + ".corrupt";
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = path + ".corrupt." + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) {
+        logError("cannot set the store file %s aside: %s", path.c_str(), ec.message().c_str());
+        return "";
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, target + suffix, ignored);
+    }
+    return target;
+}
+
+}  // namespace
+
+struct UserDefault::Impl {
+    std::string path;
+    std::mutex mutex;  // one connection, its statements reused: one caller at a time
+    sqlite3* db = nullptr;
+    Statement select, upsert, list;
+
+    ~Impl() { close(); }
+
+    void close() {
+        select.finalize();
+        upsert.finalize();
+        list.finalize();
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+
+    // Opens the file and checks it is a store of ours; on failure says why and leaves nothing open.
+    bool tryOpen(const std::string& file, std::string* why) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            close();
+            return false;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        const std::string check = firstRowText(db, "PRAGMA quick_check", &rc);
+        if (rc != SQLITE_OK || check != "ok") {
+            *why = rc != SQLITE_OK ? sqlite3_errstr(rc) : "quick check: " + check;
+            close();
+            return false;
+        }
+        if (!hasOurSchema(db, why)) {
+            close();
+            return false;
+        }
+        // WAL with synchronous=NORMAL: a commit is in the OS's hands when the write returns, which
+        // is all a killed process needs (a power cut may lose the last writes, never the file).
+        const std::string mode = firstRowText(db, "PRAGMA journal_mode=WAL", &rc);
+        if (rc != SQLITE_OK || (mode != "wal" && file != ":memory:")) {
+            *why = "cannot switch to WAL (" + (rc != SQLITE_OK ? std::string(sqlite3_errstr(rc)) : mode) + ")";
+            close();
+            return false;
+        }
+        if (!exec(db, "PRAGMA synchronous=NORMAL", why) || !exec(db, kCreateSchema, why) ||
+            !select.prepare(db, "SELECT type, value FROM data WHERE key = ?1") ||
+            !upsert.prepare(db,
+                            "INSERT INTO data(key, type, value) VALUES(?1, ?2, ?3) "
+                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value") ||
+            !list.prepare(db, "SELECT key, type, value FROM data ORDER BY key")) {
+            if (why->empty()) *why = sqlite3_errmsg(db);
+            close();
+            return false;
+        }
+        return true;
+    }
+
+    void open() {
+        std::string why;
+        if (tryOpen(path, &why)) return;
+        logError("store file %s is unusable (%s); setting it aside and starting an empty store", path.c_str(),
+                 why.c_str());
+        const std::string aside = setAside(path);
+        if (!aside.empty()) logError("store file %s kept as %s", path.c_str(), aside.c_str());
+        why.clear();
+        if (!aside.empty() && tryOpen(path, &why)) return;
+        // Still no file (unwritable folder): the game runs on, without persistence.
+        logError("cannot create the store file %s (%s); values last only until the game ends", path.c_str(),
+                 why.c_str());
+        why.clear();
+        tryOpen(":memory:", &why);
+    }
+
+    std::optional<Stored> read(const std::string& key) {
+        if (!db) return std::nullopt;
+        select.bindText(1, key);
+        std::optional<Stored> out;
+        const int rc = sqlite3_step(select.get());
+        if (rc == SQLITE_ROW)
+            out = rowValue(select.get(), 0);
+        else if (rc != SQLITE_DONE) {
+            logError("store %s: reading \"%s\" failed: %s", path.c_str(), key.c_str(), sqlite3_errmsg(db));
+        }
+        select.done();
+        return out;
+    }
+
+    void write(const std::string& key, Kind kind, long long number, const std::string* text) {
+        if (!db) return;
+        upsert.bindText(1, key);
+        sqlite3_bind_text(upsert.get(), 2, kindName(kind), -1, SQLITE_STATIC);
+        if (text)
+            upsert.bindText(3, *text);
+        else
+            sqlite3_bind_int64(upsert.get(), 3, number);
+        const int rc = sqlite3_step(upsert.get());
+        if (rc != SQLITE_DONE)
+            logError("store %s: writing \"%s\" failed: %s", path.c_str(), key.c_str(), sqlite3_errmsg(db));
+        upsert.done();
+    }
+};
+
+UserDefault* UserDefault::getInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance) g_instance.reset(new UserDefault(FileUtils::getInstance()->getWritablePath() + kStoreFileName));
+    return g_instance.get();
+}
+
+void UserDefault::destroyInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    g_instance.reset();
+}
+
+UserDefault::UserDefault(std::string path) : impl_(std::make_unique<Impl>()) {
+    impl_->path = std::move(path);
+    impl_->open();
+}
+
+UserDefault::~UserDefault() = default;
+
+const std::string& UserDefault::path() const { return impl_->path; }
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    auto v = impl_->read(key);
+    if (!v) return defaultValue;
+    if (v->kind != Kind::String) return v->number != 0;
+    if (v->text == "true") return true;
+    if (v->text == "false") return false;
+    if (auto n = parseDecimal(v->text)) return *n != 0;
+    return defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    auto v = impl_->read(key);
+    if (!v) return defaultValue;
+    long long n = v->number;
+    if (v->kind == Kind::String) {
+        auto parsed = parseDecimal(v->text);
+        if (!parsed) return defaultValue;
+        n = *parsed;
+    }
+    if (n < INT_MIN || n > INT_MAX) return defaultValue;
+    return static_cast<int>(n);
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    auto v = impl_->read(key);
+    return v ? asText(*v) : defaultValue;
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->write(key, Kind::Bool, value ? 1 : 0, nullptr);
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->write(key, Kind::Int, value, nullptr);
+}
+
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->write(key, Kind::String, 0, &value);
+}
+
+bool UserDefault::hasKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->read(key).has_value();
+}
+
+std::vector<UserDefault::Entry> UserDefault::entries() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<Entry> out;
+    if (!impl_->db) return out;
+    sqlite3_stmt* st = impl_->list.get();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (auto v = rowValue(st, 1)) out.push_back({columnText(st, 0), kindName(v->kind), asText(*v)});
+    }
+    if (rc != SQLITE_DONE)
+        logError("store %s: listing failed: %s", impl_->path.c_str(), sqlite3_errmsg(impl_->db));
+    impl_->list.done();
+    return out;
+}
+
+std::string UserDefault::valueAsText(const std::string& key) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    auto v = impl_->read(key);
+    return v ? asText(*v) : "-";
+}
+
+}  // namespace engine
