@@ -1,0 +1,12 @@
+// Level 2 scene.
+#pragma once
+#include "engine/engine.h"
+#include "shell/Music.h"
+
+class GamePlaySceneLevel2 : public engine::Layer, public Music {
+public:
+    static engine::Scene* createScene();
+    static GamePlaySceneLevel2* create(engine::PhysicsWorld* world);
+    bool initWithWorld(engine::PhysicsWorld* world);
+    std::string getDescription() const override { return "GamePlaySceneLevel2"; }
+};

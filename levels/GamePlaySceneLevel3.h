@@ -1,0 +1,12 @@
+// Level 3 scene.
+#pragma once
+#include "engine/engine.h"
+#include "shell/Music.h"
+
+class GamePlaySceneLevel3 : public engine::Layer, public Music {
+public:
+    static engine::Scene* createScene();
+    static GamePlaySceneLevel3* create(engine::PhysicsWorld* world);
+    bool initWithWorld(engine::PhysicsWorld* world);
+    std::string getDescription() const override { return "GamePlaySceneLevel3"; }
+};
