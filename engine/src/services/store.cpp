@@ -198,25 +198,30 @@ struct UserDefault::Impl {
         db = nullptr;
     }
 
+    enum class Opened { Ok, Damaged, Failed };
+
+    static bool isDamage(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT; }
+
     // Opens the file and checks it is a store of ours; on failure says why and leaves nothing open.
-    bool tryOpen(const std::string& file, std::string* why) {
+    // Damaged: the file is not a sound store of ours. Failed: it could not be used right now.
+    Opened tryOpen(const std::string& file, std::string* why) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
             close();
-            return false;
+            return isDamage(rc) ? Opened::Damaged : Opened::Failed;
         }
         sqlite3_busy_timeout(db, 5000);
         const std::string check = firstRowText(db, "PRAGMA quick_check", &rc);
         if (rc != SQLITE_OK || check != "ok") {
             *why = rc != SQLITE_OK ? sqlite3_errstr(rc) : "quick check: " + check;
             close();
-            return false;
+            return rc == SQLITE_OK || isDamage(rc) ? Opened::Damaged : Opened::Failed;
         }
         if (!hasOurSchema(db, why)) {
             close();
-            return false;
+            return Opened::Damaged;
         }
         // WAL with synchronous=NORMAL: a commit is in the OS's hands when the write returns, which
         // is all a killed process needs (a power cut may lose the last writes, never the file).
@@ -224,7 +229,7 @@ struct UserDefault::Impl {
         if (rc != SQLITE_OK || (mode != "wal" && file != ":memory:")) {
             *why = "cannot switch to WAL (" + (rc != SQLITE_OK ? std::string(sqlite3_errstr(rc)) : mode) + ")";
             close();
-            return false;
+            return Opened::Failed;
         }
         if (!exec(db, "PRAGMA synchronous=NORMAL", why) || !exec(db, kCreateSchema, why) ||
             !select.prepare(db, "SELECT type, value FROM data WHERE key = ?1") ||
@@ -234,25 +239,34 @@ struct UserDefault::Impl {
             !list.prepare(db, "SELECT key, type, value FROM data ORDER BY key")) {
             if (why->empty()) *why = sqlite3_errmsg(db);
             close();
-            return false;
+            return Opened::Failed;
         }
-        return true;
+        return Opened::Ok;
     }
 
     void open() {
         std::string why;
-        if (tryOpen(path, &why)) return;
+        Opened result = tryOpen(path, &why);
+        if (result == Opened::Ok) return;
+        if (result == Opened::Damaged) {
+            setAsideAndStartEmpty(why);
+            if (db) return;
+        }
+        // No usable file (an unwritable folder, a file locked elsewhere): the file is left alone and
+        // the game runs on without persistence.
+        logError("cannot use the store file %s (%s); values last only until the game ends", path.c_str(),
+                 why.c_str());
+        why.clear();
+        tryOpen(":memory:", &why);
+    }
+
+    void setAsideAndStartEmpty(std::string& why) {
         logError("store file %s is unusable (%s); setting it aside and starting an empty store", path.c_str(),
                  why.c_str());
         const std::string aside = setAside(path);
         if (!aside.empty()) logError("store file %s kept as %s", path.c_str(), aside.c_str());
         why.clear();
-        if (!aside.empty() && tryOpen(path, &why)) return;
-        // Still no file (unwritable folder): the game runs on, without persistence.
-        logError("cannot create the store file %s (%s); values last only until the game ends", path.c_str(),
-                 why.c_str());
-        why.clear();
-        tryOpen(":memory:", &why);
+        if (!aside.empty()) tryOpen(path, &why);
     }
 
     std::optional<Stored> read(const std::string& key) {

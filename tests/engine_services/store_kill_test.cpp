@@ -1,0 +1,77 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "store_fixture.h"
+
+using engine::UserDefault;
+
+namespace {
+
+std::string keyOf(int run, int i) { return "run" + std::to_string(run) + "." + std::to_string(i); }
+std::string textOf(int i) { return "value " + std::to_string(i); }
+
+// The child: writes a stream of keys and reports each write after it has returned.
+[[noreturn]] void writeUntilKilled(int run, int reportFd) {
+    auto* store = UserDefault::getInstance();
+    for (int i = 0; i < 1'000'000; ++i) {
+        if (i % 3 == 0)
+            store->setStringForKey(keyOf(run, i), textOf(i));
+        else
+            store->setIntegerForKey(keyOf(run, i), i);
+        if (write(reportFd, &i, sizeof i) != sizeof i) _exit(3);
+    }
+    _exit(0);
+}
+
+// Every report that reached the pipe: the highest index, or -1 for none.
+int lastReported(int readFd) {
+    int last = -1, i = 0;
+    while (read(readFd, &i, sizeof i) == sizeof i) last = i;
+    return last;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
+    constexpr int kRuns = 300;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    // Kill moments from before the file exists to well into the stream of writes.
+    std::uniform_int_distribution<int> killAfterMicros(0, 4000);
+    int totalChecked = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        UserDefault::destroyInstance();  // no connection may cross the fork
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            writeUntilKilled(run, fds[1]);
+        }
+        close(fds[1]);
+        usleep(static_cast<useconds_t>(killAfterMicros(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const int last = lastReported(fds[0]);
+        close(fds[0]);
+
+        auto& s = store();
+        for (int i = 0; i <= last; ++i) {
+            if (i % 3 == 0)
+                ASSERT_EQ(s.getStringForKey(keyOf(run, i), "lost"), textOf(i)) << "run " << run << " write " << i;
+            else
+                ASSERT_EQ(s.getIntegerForKey(keyOf(run, i), -1), i) << "run " << run << " write " << i;
+        }
+        totalChecked += last + 1;
+    }
+    for (const auto& line : engine::Log::instance().lines())
+        EXPECT_EQ(line.find("E/"), std::string::npos) << "a killed writer never damages the store: " << line;
+    EXPECT_GT(totalChecked, kRuns) << "the children got to write before being killed";
+}

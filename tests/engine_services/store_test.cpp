@@ -1,0 +1,209 @@
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "store_fixture.h"
+
+using engine::UserDefault;
+using testing_support::readFile;
+
+namespace {
+
+bool logMentions(const std::string& text) {
+    for (const auto& line : engine::Log::instance().lines())
+        if (line.rfind("E/engine: ", 0) == 0 && line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ReadsGiveTheDefaultUntilWrittenAndTheFileIsCreated) {
+    EXPECT_FALSE(std::filesystem::exists(storePath()));
+    EXPECT_TRUE(store().getBoolForKey("soundState", true));
+    EXPECT_FALSE(store().getBoolForKey("soundState", false));
+    EXPECT_EQ(store().getIntegerForKey("levelCount", 7), 7);
+    EXPECT_EQ(store().getStringForKey("name", "none"), "none");
+    EXPECT_EQ(store().valueAsText("name"), "-");
+    EXPECT_FALSE(store().hasKey("name"));
+    EXPECT_EQ(store().path(), storePath());
+    EXPECT_TRUE(std::filesystem::exists(storePath()));
+}
+
+TEST_F(StoreTest, ValuesSurviveClosingAndReopening) {
+    store().setBoolForKey("dDone", true);
+    store().setIntegerForKey("totalCoins", -42);
+    store().setStringForKey("link", "market://details?id=com.x");
+    store().setStringForKey("", "empty key");
+    auto& again = reopen();
+    EXPECT_TRUE(again.getBoolForKey("dDone", false));
+    EXPECT_EQ(again.getIntegerForKey("totalCoins", 0), -42);
+    EXPECT_EQ(again.getStringForKey("link"), "market://details?id=com.x");
+    EXPECT_EQ(again.getStringForKey(""), "empty key");
+}
+
+TEST_F(StoreTest, KeysAndValuesAreStoredVerbatimNeverAsSql) {
+    const std::string nasty = "x'); DROP TABLE data; --\"\n\t\xc3\xa9";
+    store().setStringForKey(nasty, nasty);
+    store().setIntegerForKey("after", 1);
+    auto& again = reopen();
+    EXPECT_EQ(again.getStringForKey(nasty), nasty);
+    EXPECT_EQ(again.getIntegerForKey("after"), 1);
+    const std::string withNul("a\0b", 3);
+    again.setStringForKey(withNul, withNul);
+    EXPECT_EQ(again.getStringForKey(withNul), withNul);
+    EXPECT_FALSE(again.hasKey("a"));
+}
+
+// A key holds one value: the last write decides its type; reads of another type convert.
+TEST_F(StoreTest, TypeRules) {
+    struct Case {
+        const char* name;
+        void (*write)(UserDefault&);
+        bool asBool;    // read with default false
+        int asInt;      // read with default -1
+        const char* asString;  // read with default "d"
+        const char* text;
+    };
+    const Case cases[] = {
+        {"bool true", [](UserDefault& s) { s.setBoolForKey("k", true); }, true, 1, "true", "true"},
+        {"bool false", [](UserDefault& s) { s.setBoolForKey("k", false); }, false, 0, "false", "false"},
+        {"int", [](UserDefault& s) { s.setIntegerForKey("k", 12); }, true, 12, "12", "12"},
+        {"int zero", [](UserDefault& s) { s.setIntegerForKey("k", 0); }, false, 0, "0", "0"},
+        {"int min", [](UserDefault& s) { s.setIntegerForKey("k", INT32_MIN); }, true, INT32_MIN, "-2147483648",
+         "-2147483648"},
+        {"decimal string", [](UserDefault& s) { s.setStringForKey("k", "35"); }, true, 35, "35", "35"},
+        {"word true", [](UserDefault& s) { s.setStringForKey("k", "true"); }, true, -1, "true", "true"},
+        {"other string", [](UserDefault& s) { s.setStringForKey("k", "abc"); }, false, -1, "abc", "abc"},
+        {"too big", [](UserDefault& s) { s.setStringForKey("k", "99999999999"); }, true, -1, "99999999999",
+         "99999999999"},
+        {"empty string", [](UserDefault& s) { s.setStringForKey("k", ""); }, false, -1, "", ""},
+        {"int then string", [](UserDefault& s) { s.setIntegerForKey("k", 5); s.setStringForKey("k", "x"); }, false,
+         -1, "x", "x"},
+        {"string then bool", [](UserDefault& s) { s.setStringForKey("k", "x"); s.setBoolForKey("k", true); }, true,
+         1, "true", "true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefault::destroyInstance();
+        std::filesystem::remove(storePath());
+        c.write(store());
+        EXPECT_EQ(store().getBoolForKey("k", false), c.asBool);
+        EXPECT_EQ(store().getIntegerForKey("k", -1), c.asInt);
+        EXPECT_EQ(store().getStringForKey("k", "d"), c.asString);
+        EXPECT_EQ(store().valueAsText("k"), c.text);
+        ASSERT_EQ(store().entries().size(), 1u);
+    }
+}
+
+TEST_F(StoreTest, EntriesAreSortedByKeyWithTheirTypes) {
+    store().setStringForKey("b", "two");
+    store().setBoolForKey("c", false);
+    store().setIntegerForKey("a", 1);
+    const auto entries = store().entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key + entries[0].type + entries[0].text, "aint1");
+    EXPECT_EQ(entries[1].key + entries[1].type + entries[1].text, "bstringtwo");
+    EXPECT_EQ(entries[2].key + entries[2].type + entries[2].text, "cboolfalse");
+}
+
+TEST_F(StoreTest, SeveralThreadsWriteAndReadAtOnce) {
+    constexpr int kThreads = 8, kKeys = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            auto* s = UserDefault::getInstance();
+            for (int i = 0; i < kKeys; ++i) {
+                const std::string key = "t" + std::to_string(t) + "." + std::to_string(i);
+                s->setIntegerForKey(key, i);
+                s->setStringForKey("shared", key);
+                EXPECT_EQ(s->getIntegerForKey(key, -1), i);
+                EXPECT_EQ(s->getStringForKey("shared").front(), 't');
+                s->getBoolForKey("t0.0", false);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    auto& again = reopen();
+    EXPECT_EQ(again.entries().size(), static_cast<size_t>(kThreads * kKeys + 1));
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(again.getIntegerForKey("t" + std::to_string(t) + "." + std::to_string(kKeys - 1), -1), kKeys - 1);
+}
+
+namespace {
+
+void makeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A store of ours with enough rows for several pages, then one inner page overwritten.
+void makeDamagedStore(const std::string& path) {
+    makeDatabase(path,
+                 "PRAGMA page_size=1024;"
+                 "CREATE TABLE data(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<400)"
+                 " INSERT INTO data SELECT 'key' || i, 'string', printf('%0100d', i) FROM n;");
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(1024 * 3);
+    const std::string junk(1024, '\x5a');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+}  // namespace
+
+// Whatever is wrong with the file, the game starts on an empty store and the old file is kept.
+TEST_F(StoreTest, AnUnusableStoreFileIsReportedSetAsideAndReplaced) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(3000, 'q') << "not sqlite"; }},
+        {"other schema", [](const std::string& p) { makeDatabase(p, "CREATE TABLE prefs(k, v); INSERT INTO prefs VALUES(1,2);"); }},
+        {"other columns", [](const std::string& p) { makeDatabase(p, "CREATE TABLE data(key, value);"); }},
+        {"damaged page", makeDamagedStore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefault::destroyInstance();
+        engine::Log::instance().clear();
+        for (const char* suffix : {"", ".corrupt", "-wal", "-shm"}) std::filesystem::remove(storePath() + suffix);
+        c.make(storePath());
+        const std::string original = readFile(storePath());
+
+        EXPECT_EQ(store().getIntegerForKey("key1", -1), -1);
+        EXPECT_TRUE(store().entries().empty());
+        EXPECT_TRUE(logMentions(storePath())) << "the log names the file";
+        EXPECT_EQ(readFile(storePath() + ".corrupt"), original) << "the old file is kept as it was";
+
+        store().setIntegerForKey("levelCount", 3);
+        engine::Log::instance().clear();
+        EXPECT_EQ(reopen().getIntegerForKey("levelCount", 0), 3);
+        EXPECT_FALSE(logMentions("unusable")) << "the new store opens cleanly";
+    }
+}
+
+TEST_F(StoreTest, ASecondBadFileDoesNotOverwriteTheFirstOneSetAside) {
+    std::ofstream(storePath()) << "first bad file";
+    store();
+    UserDefault::destroyInstance();
+    std::filesystem::remove(storePath());
+    std::ofstream(storePath()) << "second bad file";
+    store();
+    EXPECT_EQ(readFile(storePath() + ".corrupt"), "first bad file");
+    EXPECT_EQ(readFile(storePath() + ".corrupt.1"), "second bad file");
+}
+
+TEST_F(StoreTest, AnUnwritableFolderStillGivesAWorkingStoreForThisRun) {
+    engine::FileUtils::getInstance()->setWritablePath(dir.path() + "missing/deeper");
+    std::filesystem::remove_all(dir.path() + "missing");
+    std::ofstream(dir.path() + "missing") << "a file where the folder should be";
+    store().setIntegerForKey("k", 4);
+    EXPECT_EQ(store().getIntegerForKey("k", 0), 4);
+    EXPECT_TRUE(logMentions("UserDefault.sqlite"));
+}
