@@ -1,1 +1,97 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/files.h"
+#include "temp_dir.h"
+
+using engine::FileUtils;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"top.png", "both.png", "sounds/both.png", "sounds/welcome.mp3", "misc/welcome.mp3",
+                                 "misc/only-misc.plist", "scenes/deep/x.csb"})
+            root.write(name, name);
+        files().setResourceRoot(root.path());
+    }
+    void TearDown() override { FileUtils::destroyInstance(); }
+    static FileUtils& files() { return *FileUtils::getInstance(); }
+
+    testing_support::TempDir root;
+    testing_support::TempDir elsewhere;
+};
+
+TEST_F(FilesTest, LooksInTheRootFirstThenEachFolderInOrder) {
+    files().addSearchPath("sounds");
+    files().addSearchPath("misc/");
+    files().addSearchPath(elsewhere.path());
+    elsewhere.write("far.txt", "far");
+    const std::string r = root.path();
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"top.png", r + "top.png"},
+        {"both.png", r + "both.png"},                        // the root wins over a folder
+        {"welcome.mp3", r + "sounds/welcome.mp3"},           // the first folder wins
+        {"sounds/welcome.mp3", r + "sounds/welcome.mp3"},    // folder-qualified, from the root
+        {"misc/welcome.mp3", r + "misc/welcome.mp3"},
+        {"only-misc.plist", r + "misc/only-misc.plist"},
+        {"deep/x.csb", ""},                                   // "scenes" is not searched
+        {"scenes/deep/x.csb", r + "scenes/deep/x.csb"},
+        {"far.txt", elsewhere.path() + "far.txt"},            // an absolute search folder
+        {"sounds", ""},                                       // folders are not files
+        {"missing.png", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files().fullPathForFilename(c.name), c.expected) << c.name;
+}
+
+TEST_F(FilesTest, FoldersAddedInFrontAreSearchedBeforeTheOthers) {
+    files().setSearchPaths({"sounds", "misc"});
+    files().addSearchPath("misc", true);
+    EXPECT_EQ(files().getSearchPaths(), (std::vector<std::string>{"misc/", "sounds/"}));
+    EXPECT_EQ(files().fullPathForFilename("welcome.mp3"), root.path() + "misc/welcome.mp3");
+}
+
+TEST_F(FilesTest, AnExistingAbsolutePathIsReturnedAsItIs) {
+    const std::string outside = elsewhere.write("a b.txt", "x");
+    EXPECT_EQ(files().fullPathForFilename(outside), outside);
+    EXPECT_EQ(files().fullPathForFilename(elsewhere.path() + "nope.txt"), "");
+}
+
+TEST_F(FilesTest, ReadsFilesFoundOnThePath) {
+    files().addSearchPath("sounds");
+    EXPECT_EQ(files().getStringFromFile("welcome.mp3"), "sounds/welcome.mp3");
+    EXPECT_TRUE(files().isFileExist("welcome.mp3"));
+    EXPECT_FALSE(files().getDataFromFile("missing.png").has_value());
+    EXPECT_EQ(files().getStringFromFile("missing.png"), "");
+}
+
+TEST_F(FilesTest, TheWritableFolderEndsWithASlashAndIsCreated) {
+    files().setWritablePath(elsewhere.path() + "data/games");
+    EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "data/games/");
+    EXPECT_TRUE(std::filesystem::is_directory(files().getWritablePath()));
+}
+
+TEST_F(FilesTest, TheDefaultWritableFolderIsPerUserAndDestroyInstanceRestoresDefaults) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_DATA_HOME", (elsewhere.path() + "xdg").c_str(), 1);
+    files().addSearchPath("sounds");
+    FileUtils::destroyInstance();
+    EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "xdg/quillmoor-spark/");
+    EXPECT_TRUE(std::filesystem::is_directory(files().getWritablePath()));
+    EXPECT_TRUE(files().getSearchPaths().empty());
+    EXPECT_EQ(files().getResourceRoot(), "");
+
+    unsetenv("XDG_DATA_HOME");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", (elsewhere.path() + "home").c_str(), 1);
+    FileUtils::destroyInstance();
+    EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "home/.local/share/quillmoor-spark/");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}

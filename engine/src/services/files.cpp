@@ -1,5 +1,6 @@
 #include "engine/files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,8 +68,8 @@ void FileUtils::setResourceRoot(const std::string& dir) { root_ = withTrailingSl
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     const std::string folder = withTrailingSlash(path);
     if (folder.empty()) return;
-    for (const auto& existing : searchPaths_)
-        if (existing == folder) return;  // a folder searched twice would only slow lookups
+    // A folder is searched once, at the place the latest call gave it.
+    std::erase(searchPaths_, folder);
     if (front)
         searchPaths_.insert(searchPaths_.begin(), folder);
     else
