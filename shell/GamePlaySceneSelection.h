@@ -1,0 +1,52 @@
+// The level selection: four boards, home, more games and the sound button, behind the entry banner.
+#pragma once
+#include "engine/csb.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "promotion/loadAd.h"
+
+class exitMenu;
+
+class GamePlaySceneSelection : public engine::Layer, public loadAd {
+public:
+    static engine::Scene* createScene();
+    static GamePlaySceneSelection* create();
+    ~GamePlaySceneSelection() override;
+
+    std::string getDescription() const override { return "GamePlaySceneSelection"; }
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    void onAcceleration(engine::Acceleration* acceleration, engine::Event* event);
+
+    // Close-key polls of the banner and the more-games layer.
+    void loadBigBanner();
+    void moreappCheck();
+
+    static constexpr int kBoards = 4;
+
+private:
+    GamePlaySceneSelection() = default;
+    void registerInput();
+    void loadBoards();
+    engine::Vec2 layerPoint(engine::Touch* touch) const;
+    static bool hits(engine::Node* node, engine::Vec2 point);
+    void openMoreGames();
+    void leaveTo(engine::Scene* (*createScene)());
+
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    exitMenu* exitPopup = nullptr;
+    engine::Node* selectionRoot = nullptr;
+    engine::Node* moreGamesButton = nullptr;
+    bool boardEnabled[kBoards] = {false, false, false, false};
+    engine::Sprite* homeButton = nullptr;
+    engine::ActionTimeline* selectionTimeline = nullptr;
+    engine::Node* boards[kBoards] = {nullptr, nullptr, nullptr, nullptr};
+    engine::ActionTimeline* boardTimelines[kBoards] = {nullptr, nullptr, nullptr, nullptr};
+    engine::ParticleSystem* fingerTrail = nullptr;
+    bool busy = false;
+};
