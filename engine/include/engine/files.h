@@ -1,5 +1,6 @@
 // Files: the resource root plus ordered search folders, and the writable folder.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

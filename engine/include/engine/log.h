@@ -1,6 +1,7 @@
 // The engine's log: formatted debug lines as Android-log lines "D/tag: text", written to stderr on
 // desktop and kept for the harness.
 #pragma once
+#include <atomic>
 #include <cstdarg>
 #include <functional>
 #include <mutex>
@@ -23,7 +24,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
-    bool echo_ = true;
+    std::atomic<bool> echo_{true};  // switched by tests while other threads log
 };
 
 // printf-style debug line under the given tag.

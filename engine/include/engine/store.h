@@ -1,6 +1,8 @@
 // The persistent key-value store: bool, int and string values under string keys, a default at
 // every read, kept in an SQLite file (WAL) in the writable folder. Safe from any thread; a write
-// that has returned survives a killed process.
+// that has returned survives a killed process (WAL with synchronous=NORMAL: the commit is in the
+// OS's hands when the call returns; only a power cut could lose the latest writes). A file that is
+// not a store of ours is logged, renamed to "<file>.corrupt" and replaced by an empty store.
 #pragma once
 #include <memory>
 #include <string>
