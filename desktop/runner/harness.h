@@ -1,7 +1,10 @@
 // The headless harness: launches the game through its entry point and drives it as a player would,
 // with a clock that advances in whole frames of the frame interval. Scripts and tests use it.
 #pragma once
+#include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,8 +12,18 @@
 #include "engine/audio.h"
 #include "engine/jni_bridge.h"
 #include "engine/node.h"
+#include "engine/platform.h"
+
+namespace engine {
+class SdlRenderer;
+}
 
 namespace harness {
+
+// A step the harness cannot take (a missing node, a move with no finger down, a bad screenshot).
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct StoreValue {
     std::string key, type, value;  // type: "bool", "int", "string"
@@ -24,6 +37,10 @@ struct Options {
     bool strictAssets = true;  // a missing node or animation name fails loudly
     std::vector<StoreValue> presetStore;  // written before launch, as an earlier run would have
     bool render = false;       // create a renderer for screenshots
+    // The platform services to install at every launch (a window's URL opener); empty: recording.
+    std::function<std::unique_ptr<engine::PlatformServices>()> services;
+    // Called after every frame (a window presents it).
+    std::function<void()> afterFrame;
 };
 
 class Game {
@@ -80,17 +97,26 @@ public:
     bool sawAd(const std::string& method, int arg, bool sinceLastCheck = true);
 
     bool screenshot(const std::string& pngPath);
+    // Draws the current frame into `renderer` (a window's, or the offscreen one).
+    static void renderFrame(engine::SdlRenderer& renderer);
 
 private:
     void start();
     void stop();
+    void oneFrame();
+    void dispatchMove(engine::Vec2 p);
+    engine::Node* require(const std::string& path) const;
+    static void markSeen(size_t& mark, size_t size);
     Options options_;
     bool ownsDataDir_ = false;
     bool launched_ = false;
     bool lastClaimed_ = false;
     bool pressed_ = false;
     engine::Vec2 pressPoint_;
+    engine::Vec2 touchPoint_;  // where the finger is now
+    double time_ = 0;
     size_t logMark_ = 0, soundMark_ = 0, urlMark_ = 0, adMark_ = 0;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
 };
 
 // The built Resources folder (compiled in), for tests.

@@ -1,0 +1,74 @@
+// The desktop game: parses the command line, loads the script if any, and runs the game headless
+// or in a window.
+#include <iostream>
+
+#include "run.h"
+
+namespace desktop {
+
+bool finishRun(harness::Game& game, const Options& options) {
+    bool ok = true;
+    if (!options.screenshot.empty()) {
+        ok = game.screenshot(options.screenshot);
+        if (ok) std::cout << "screenshot written to " << options.screenshot << '\n';
+        else std::cerr << "game: could not write the screenshot " << options.screenshot << '\n';
+    }
+    if (options.dumpTree) std::cout << game.dumpTree();
+    return ok;
+}
+
+int runHeadless(harness::Options harnessOptions, const std::optional<harness::Script>& script,
+                const Options& options) {
+    try {
+        harness::Game game(std::move(harnessOptions));
+        game.launch();
+        if (script) script->run(game, std::cout);
+        return finishRun(game, options) ? 0 : 1;
+    } catch (const harness::ScriptError& e) {
+        std::cerr << options.script << ':' << e.line << ": " << e.reason << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "game: " << e.what() << '\n';
+    }
+    return 1;
+}
+
+}  // namespace desktop
+
+namespace {
+
+harness::Options harnessOptionsFrom(const desktop::Options& o) {
+    harness::Options h;
+    h.dataDir = o.dataDir;
+    h.resourceRoot = o.resourceRoot;
+    h.promotionURL = o.promotionURL;
+    h.privacyURL = o.privacyURL;
+    return h;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<desktop::Options> options = desktop::parseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "game: " << error << '\n' << desktop::usageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << desktop::usageText();
+        return 0;
+    }
+    harness::Options h = harnessOptionsFrom(*options);
+    std::optional<harness::Script> script;
+    if (!options->script.empty()) {
+        try {
+            script = harness::Script::load(options->script);
+        } catch (const harness::ScriptError& e) {
+            std::cerr << options->script << ':' << e.line << ": " << e.reason << '\n';
+            return 1;
+        }
+        h.presetStore = script->presetStore();
+    }
+    if (options->headless) return desktop::runHeadless(std::move(h), script, *options);
+    return desktop::runWindow(std::move(h), script, *options);
+}

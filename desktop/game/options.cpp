@@ -1,0 +1,60 @@
+#include "options.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace desktop {
+namespace {
+
+std::string fromEnvironment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: game [options]\n"
+           "  --headless          no window: a fixed clock, frames drawn only for screenshots\n"
+           "  --data DIR          the writable folder (default: a fresh temporary folder)\n"
+           "  --resources DIR     the asset folder (default: the build's Resources)\n"
+           "  --promotion URL     base address of the promotion server (env GAME_PROMOTION_URL)\n"
+           "  --privacy URL       base address of the privacy page (env GAME_PRIVACY_URL)\n"
+           "  --script FILE       play a script (see README)\n"
+           "  --screenshot FILE   write a PNG after the script, or at exit\n"
+           "  --dump-tree         print the node tree after the script, or at exit\n"
+           "  --help              this text\n"
+           "In the window: mouse = touch, Escape/Backspace = back key, F12 = screenshot.\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    o.promotionURL = fromEnvironment("GAME_PROMOTION_URL");
+    o.privacyURL = fromEnvironment("GAME_PRIVACY_URL");
+    const std::map<std::string, std::string*> valued = {
+        {"--data", &o.dataDir},           {"--resources", &o.resourceRoot}, {"--promotion", &o.promotionURL},
+        {"--privacy", &o.privacyURL},     {"--script", &o.script},          {"--screenshot", &o.screenshot},
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--dump-tree") {
+            o.dumpTree = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (auto it = valued.find(arg); it != valued.end()) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            *it->second = argv[++i];
+        } else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace desktop

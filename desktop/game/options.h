@@ -1,0 +1,19 @@
+// Command-line options of the desktop game.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool dumpTree = false;
+    std::string dataDir, resourceRoot, promotionURL, privacyURL, script, screenshot;
+};
+
+// Parses argv; on a bad argument returns nothing and fills `error`.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+const char* usageText();
+
+}  // namespace desktop

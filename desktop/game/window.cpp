@@ -1,0 +1,197 @@
+// The game in an SDL window: the mouse is the finger, Escape and Backspace are the back key, F12
+// writes a screenshot, and frames are paced at the director's interval.
+#include <SDL.h>
+
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/src/render/sdl_renderer.h"
+#include "run.h"
+
+namespace desktop {
+namespace {
+
+std::atomic<bool> exitRequested{false};
+std::atomic<int> exitStatus{0};
+
+// Links go to the system's browser through SDL (no shell); the process end ends the loop so the
+// game is torn down before the status is returned.
+class WindowServices : public engine::PlatformServices {
+public:
+    bool openURL(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+    void exitProcess(int status) override {
+        exitStatus = status;
+        exitRequested = true;
+    }
+};
+
+struct SdlSession {
+    SdlSession() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
+    ~SdlSession() { SDL_Quit(); }
+    bool ok;
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+engine::GLView* view() { return engine::Director::getInstance()->getOpenGLView(); }
+
+void noteWindowSize(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (engine::GLView* v = view(); v && w > 0 && h > 0) v->setFrameSize(float(w), float(h));
+}
+
+engine::Vec2 designPoint(int x, int y) {
+    engine::GLView* v = view();
+    return v ? v->frameToDesign(engine::Vec2(float(x), float(y))) : engine::Vec2(float(x), 640.f - float(y));
+}
+
+class WindowLoop {
+public:
+    WindowLoop(harness::Game& game, SDL_Window* window, engine::SdlRenderer& renderer)
+        : game_(game), window_(window), renderer_(renderer) {}
+
+    // Runs until the window closes or the game ends itself; returns the exit status.
+    int run() {
+        while (!quit_ && !exitRequested && !engine::Director::getInstance()->isEnded()) {
+            const Uint64 start = SDL_GetPerformanceCounter();
+            for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
+            game_.frames(1);
+            draw();
+            pace(start);
+        }
+        return exitRequested ? exitStatus.load() : 0;
+    }
+
+    void draw() {
+        harness::Game::renderFrame(renderer_);
+        renderer_.present();
+    }
+
+    void handle(const SDL_Event& e) {
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT: handleWindow(e.window); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                    mouseDown_ = true;
+                    dispatcher->dispatchTouchBegan(0, designPoint(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) dispatcher->dispatchTouchMoved(0, designPoint(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    dispatcher->dispatchTouchEnded(0, designPoint(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: handleKey(e.key); break;
+            default: break;
+        }
+    }
+
+private:
+    void handleWindow(const SDL_WindowEvent& w) {
+        engine::Application* app = engine::Application::getInstance();
+        if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowSize(window_);
+        if (w.event == SDL_WINDOWEVENT_MINIMIZED && app) app->applicationDidEnterBackground();
+        if (w.event == SDL_WINDOWEVENT_RESTORED && app) app->applicationWillEnterForeground();
+    }
+
+    void handleKey(const SDL_KeyboardEvent& k) {
+        if (k.repeat) return;
+        const bool pressed = k.type == SDL_KEYDOWN;
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        switch (k.keysym.sym) {
+            case SDLK_ESCAPE: dispatcher->dispatchKey(engine::KeyCode::KEY_ESCAPE, pressed); break;
+            case SDLK_BACKSPACE: dispatcher->dispatchKey(engine::KeyCode::KEY_BACKSPACE, pressed); break;
+            case SDLK_F12:
+                if (pressed) screenshot();
+                break;
+            default: break;
+        }
+    }
+
+    void screenshot() {
+        const std::string name = "screenshot-" + std::to_string(engine::Director::getInstance()->getTotalFrames()) + ".png";
+        if (renderer_.savePNG(name)) std::cout << "screenshot written to " << name << '\n';
+    }
+
+    void pace(Uint64 start) {
+        const double interval = harness::Game::frameInterval();
+        const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    }
+
+    harness::Game& game_;
+    SDL_Window* window_;
+    engine::SdlRenderer& renderer_;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+};
+
+}  // namespace
+
+int runWindow(harness::Options harnessOptions, const std::optional<harness::Script>& script, const Options& options) {
+    SdlSession sdl;
+    if (!sdl.ok) {
+        std::cerr << "game: no display available (" << SDL_GetError() << "); run with --headless\n";
+        return 2;
+    }
+    std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
+        "Cleaning game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 640, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    if (!window) {
+        std::cerr << "game: cannot open a window (" << SDL_GetError() << "); run with --headless\n";
+        return 2;
+    }
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createForWindow(window.get());
+    if (!renderer) return 2;
+
+    int status = 0;
+    try {
+        std::unique_ptr<WindowLoop> loop;
+        harnessOptions.services = [] { return std::make_unique<WindowServices>(); };
+        // A script in a window is played at full speed, each frame shown.
+        harnessOptions.afterFrame = [&] {
+            if (!loop) return;
+            SDL_PumpEvents();
+            loop->draw();
+        };
+        harness::Game game(std::move(harnessOptions));
+        loop = std::make_unique<WindowLoop>(game, window.get(), *renderer);
+        game.launch();
+        if (engine::GLView* v = view()) {
+            const engine::Size frame = v->getFrameSize();
+            SDL_SetWindowSize(window.get(), int(frame.width), int(frame.height));
+        }
+        SDL_ShowWindow(window.get());
+        noteWindowSize(window.get());
+        if (script) {
+            script->run(game, std::cout);
+            status = finishRun(game, options) ? 0 : 1;
+        } else {
+            status = loop->run();
+            if (!finishRun(game, options)) status = status ? status : 1;
+        }
+    } catch (const harness::ScriptError& e) {
+        std::cerr << options.script << ':' << e.line << ": " << e.reason << '\n';
+        status = 1;
+    } catch (const std::exception& e) {
+        std::cerr << "game: " << e.what() << '\n';
+        status = 1;
+    }
+    renderer.reset();
+    return status;
+}
+
+}  // namespace desktop

@@ -1,0 +1,374 @@
+#include "script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "engine/sprite.h"
+#include "engine/store.h"
+
+namespace harness {
+namespace {
+
+ScriptError fail(int line, const std::string& reason) { return ScriptError(line, reason); }
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    const size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// A comment starts with '#' at the start of the line or after a blank, so texts may hold '#'.
+std::string withoutComment(const std::string& raw) {
+    for (size_t i = 0; i < raw.size(); ++i)
+        if (raw[i] == '#' && (i == 0 || raw[i - 1] == ' ' || raw[i - 1] == '\t')) return raw.substr(0, i);
+    return raw;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The text after the first `skip` words of the line, spaces inside kept.
+std::string restAfter(const std::string& line, int skip) {
+    size_t pos = 0;
+    for (int i = 0; i < skip; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        pos = line.find_first_of(" \t", pos);
+        if (pos == std::string::npos) return "";
+    }
+    return trim(line.substr(pos));
+}
+
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || v < -1000000000L || v > 1000000000L) return false;
+    out = int(v);
+    return true;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+
+int requireCount(const std::string& s, int line, const std::string& what) {
+    int n = 0;
+    if (!parseInt(s, n) || n < 0) throw fail(line, what + " must be a whole number >= 0, not '" + s + "'");
+    return n;
+}
+
+Target parseTarget(const std::string& word, int line) {
+    Target t;
+    const size_t comma = word.find(',');
+    if (comma != std::string::npos) {
+        double x = 0, y = 0;
+        if (!parseNumber(word.substr(0, comma), x) || !parseNumber(word.substr(comma + 1), y))
+            throw fail(line, "bad target '" + word + "': a point is X,Y in design units");
+        t.point = engine::Vec2(float(x), float(y));
+        return t;
+    }
+    if (word.empty() || word.front() == '/' || word.back() == '/' || word.find("//") != std::string::npos)
+        throw fail(line, "bad target '" + word + "': a node path is name/name/...");
+    t.path = word;
+    return t;
+}
+
+void expectWords(const std::vector<std::string>& w, size_t n, int line, const std::string& usage) {
+    if (w.size() != n) throw fail(line, "usage: " + usage);
+}
+
+// "[steps N]" / "moves N" style trailing option at w[at].
+int optionalCount(const std::vector<std::string>& w, size_t at, const std::string& keyword, int fallback,
+                  int line, const std::string& usage) {
+    if (w.size() == at) return fallback;
+    if (w.size() != at + 2 || w[at] != keyword) throw fail(line, "usage: " + usage);
+    return requireCount(w[at + 1], line, keyword);
+}
+
+Command parseTouch(const std::vector<std::string>& w, Command c) {
+    const int line = c.line;
+    if (c.verb == "tap" || c.verb == "press") {
+        expectWords(w, 2, line, c.verb + " TARGET");
+        c.target = parseTarget(w[1], line);
+    } else if (c.verb == "move") {
+        const std::string usage = "move TARGET [steps N]";
+        if (w.size() < 2) throw fail(line, "usage: " + usage);
+        c.target = parseTarget(w[1], line);
+        c.count = optionalCount(w, 2, "steps", 1, line, usage);
+    } else if (c.verb == "drag") {
+        const std::string usage = "drag TARGET to TARGET [steps N]";
+        if (w.size() < 4 || w[2] != "to") throw fail(line, "usage: " + usage);
+        c.target = parseTarget(w[1], line);
+        c.second = parseTarget(w[3], line);
+        c.count = optionalCount(w, 4, "steps", 8, line, usage);
+    } else {  // rub
+        const std::string usage = "rub TARGET over TARGET moves N";
+        if (w.size() != 6 || w[2] != "over" || w[4] != "moves") throw fail(line, "usage: " + usage);
+        c.target = parseTarget(w[1], line);
+        c.second = parseTarget(w[3], line);
+        if (!c.target.path.size() || !c.second.path.size()) throw fail(line, "rub needs two node paths");
+        c.count = requireCount(w[5], line, "moves");
+    }
+    return c;
+}
+
+Command parseExpect(const std::vector<std::string>& w, const std::string& raw, Command c) {
+    const int line = c.line;
+    if (w.size() < 2) throw fail(line, "usage: expect WHAT ...");
+    c.what = w[1];
+    const std::string rest = restAfter(raw, 2);
+    auto needText = [&](const std::string& usage) {
+        if (rest.empty()) throw fail(line, "usage: " + usage);
+        c.args = {rest};
+    };
+    if (c.what == "scene") {
+        expectWords(w, 3, line, "expect scene CLASSNAME");
+        c.args = {w[2]};
+    } else if (c.what == "store") {
+        if (w.size() < 4) throw fail(line, "usage: expect store KEY VALUE");
+        c.args = {w[2], restAfter(raw, 3)};
+    } else if (c.what == "sound" || c.what == "no-sound") {
+        needText("expect " + c.what + " TEXT");
+    } else if (c.what == "log") {
+        needText("expect log TEXT");
+    } else if (c.what == "url") {
+        needText("expect url TEXT");
+    } else if (c.what == "ad") {
+        expectWords(w, 4, line, "expect ad METHOD N");
+        c.args = {w[2]};
+        if (!parseInt(w[3], c.count)) throw fail(line, "expect ad: '" + w[3] + "' is not a whole number");
+    } else if (c.what == "exit") {
+        expectWords(w, 3, line, "expect exit CODE");
+        if (!parseInt(w[2], c.count)) throw fail(line, "expect exit: '" + w[2] + "' is not a whole number");
+    } else if (c.what == "visible" || c.what == "hidden") {
+        expectWords(w, 3, line, "expect " + c.what + " PATH");
+        c.target = parseTarget(w[2], line);
+    } else if (c.what == "picture") {
+        expectWords(w, 4, line, "expect picture PATH NAME");
+        c.target = parseTarget(w[2], line);
+        c.args = {w[3]};
+    } else if (c.what == "opacity") {
+        expectWords(w, 4, line, "expect opacity PATH N");
+        c.target = parseTarget(w[2], line);
+        c.count = requireCount(w[3], line, "opacity");
+        if (c.count > 255) throw fail(line, "opacity goes from 0 to 255");
+    } else {
+        throw fail(line, "unknown check 'expect " + c.what + "'");
+    }
+    if ((c.what == "visible" || c.what == "hidden" || c.what == "picture" || c.what == "opacity") &&
+        c.target.point)
+        throw fail(line, "expect " + c.what + " needs a node path, not a point");
+    return c;
+}
+
+Command parseStore(const std::vector<std::string>& w, const std::string& raw, Command c) {
+    if (w.size() < 3 || (w[2] != "bool" && w[2] != "int" && w[2] != "string") || (w[2] != "string" && w.size() != 4))
+        throw fail(c.line, "usage: store KEY bool|int|string VALUE");
+    const std::string value = restAfter(raw, 3);
+    if (w[2] == "bool" && value != "true" && value != "false")
+        throw fail(c.line, "store " + w[1] + ": a bool is true or false");
+    int ignored = 0;
+    if (w[2] == "int" && !parseInt(value, ignored)) throw fail(c.line, "store " + w[1] + ": not a whole number");
+    c.args = {w[1], w[2], value};
+    return c;
+}
+
+Command parseLine(const std::string& raw, int line) {
+    const std::vector<std::string> w = words(raw);
+    Command c;
+    c.line = line;
+    c.verb = w[0];
+    if (c.verb == "wait") {
+        expectWords(w, 2, line, "wait SECONDS");
+        if (!parseNumber(w[1], c.seconds) || c.seconds < 0) throw fail(line, "wait: '" + w[1] + "' is not a time in seconds");
+    } else if (c.verb == "frames") {
+        expectWords(w, 2, line, "frames N");
+        c.count = requireCount(w[1], line, "frames");
+    } else if (c.verb == "tap" || c.verb == "press" || c.verb == "move" || c.verb == "drag" || c.verb == "rub") {
+        return parseTouch(w, c);
+    } else if (c.verb == "release" || c.verb == "back" || c.verb == "relaunch") {
+        expectWords(w, 1, line, c.verb);
+    } else if (c.verb == "screenshot") {
+        expectWords(w, 2, line, "screenshot FILE.png");
+        if (w[1].size() < 5 || w[1].substr(w[1].size() - 4) != ".png") throw fail(line, "screenshot: the file must end in .png");
+        c.args = {w[1]};
+    } else if (c.verb == "dump") {
+        if (w.size() != 2 || (w[1] != "tree" && w[1] != "store")) throw fail(line, "usage: dump tree | dump store");
+        c.what = w[1];
+    } else if (c.verb == "store") {
+        return parseStore(w, raw, c);
+    } else if (c.verb == "expect") {
+        return parseExpect(w, raw, c);
+    } else {
+        throw fail(line, "unknown command '" + c.verb + "'");
+    }
+    return c;
+}
+
+engine::Node* nodeAt(Game& game, const Command& c) {
+    engine::Node* node = game.find(c.target.path);
+    if (!node) throw fail(c.line, "no node at " + c.target.path);
+    return node;
+}
+
+bool shownWithAncestors(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+void check(bool ok, const Command& c, const std::string& message) {
+    if (!ok) throw fail(c.line, message);
+}
+
+void runExpect(Game& game, const Command& c) {
+    const std::string& w = c.what;
+    if (w == "scene") {
+        const std::string now = game.sceneClass();
+        check(now == c.args[0], c, "expected scene " + c.args[0] + ", the running screen is '" + now + "'");
+    } else if (w == "store") {
+        const std::string now = game.storeValue(c.args[0]);
+        check(now == c.args[1], c, "expected store " + c.args[0] + " = " + c.args[1] + ", found " + now);
+    } else if (w == "sound") {
+        check(game.sawSound(c.args[0]), c, "no sound containing '" + c.args[0] + "' played since the last sound check");
+    } else if (w == "no-sound") {
+        check(!game.sawSound(c.args[0]), c, "a sound containing '" + c.args[0] + "' played since the last sound check");
+    } else if (w == "log") {
+        check(game.sawLog(c.args[0]), c, "no log line containing '" + c.args[0] + "' since the last log check");
+    } else if (w == "url") {
+        check(game.sawURL(c.args[0]), c, "no URL containing '" + c.args[0] + "' was opened since the last URL check");
+    } else if (w == "ad") {
+        check(game.sawAd(c.args[0], c.count), c,
+              "no call " + c.args[0] + "(" + std::to_string(c.count) + ") since the last ad check");
+    } else if (w == "exit") {
+        check(game.exited(), c, "the game has not exited");
+        check(game.exitStatus() == c.count, c, "the game exited with " + std::to_string(game.exitStatus()));
+    } else if (w == "visible") {
+        check(shownWithAncestors(nodeAt(game, c)), c, c.target.path + " is hidden (itself or an ancestor)");
+    } else if (w == "hidden") {
+        check(!shownWithAncestors(nodeAt(game, c)), c, c.target.path + " is visible");
+    } else if (w == "picture") {
+        auto* sprite = dynamic_cast<engine::Sprite*>(nodeAt(game, c));
+        check(sprite != nullptr, c, c.target.path + " is not a sprite");
+        const std::string& name = sprite->getPictureName();
+        const std::string& want = c.args[0];
+        const bool endsWith = name.size() >= want.size() && name.compare(name.size() - want.size(), want.size(), want) == 0;
+        check(endsWith, c, c.target.path + " shows '" + name + "', not '" + want + "'");
+    } else if (w == "opacity") {
+        const int now = nodeAt(game, c)->getOpacity();
+        check(now == c.count, c, c.target.path + " has opacity " + std::to_string(now));
+    }
+}
+
+engine::Vec2 pointOf(Game& game, const Target& t, int line) {
+    if (t.point) return *t.point;
+    if (!game.find(t.path)) throw fail(line, "no node at " + t.path);
+    return game.centerOf(t.path);
+}
+
+void runCommand(Game& game, const Command& c, std::ostream& out) {
+    const std::string& v = c.verb;
+    if (v == "wait") {
+        game.advance(c.seconds);
+    } else if (v == "frames") {
+        game.frames(c.count);
+    } else if (v == "tap") {
+        game.tap(pointOf(game, c.target, c.line));
+    } else if (v == "press") {
+        game.press(pointOf(game, c.target, c.line));
+    } else if (v == "move") {
+        game.move(pointOf(game, c.target, c.line), c.count);
+    } else if (v == "release") {
+        game.release();
+    } else if (v == "drag") {
+        game.press(pointOf(game, c.target, c.line));
+        game.move(pointOf(game, c.second, c.line), c.count);
+        game.release();
+    } else if (v == "rub") {
+        if (!game.find(c.target.path)) throw fail(c.line, "no node at " + c.target.path);
+        if (!game.find(c.second.path)) throw fail(c.line, "no node at " + c.second.path);
+        game.rub(c.target.path, c.second.path, c.count);
+    } else if (v == "back") {
+        game.back();
+    } else if (v == "screenshot") {
+        if (!game.screenshot(c.args[0])) throw fail(c.line, "could not write screenshot " + c.args[0]);
+    } else if (v == "dump") {
+        out << (c.what == "tree" ? game.dumpTree() : game.dumpStore()) << std::flush;
+    } else if (v == "relaunch") {
+        game.relaunch();
+    } else if (v == "store") {
+        const StoreValue sv{c.args[0], c.args[1], c.args[2]};
+        auto* store = engine::UserDefault::getInstance();
+        if (sv.type == "bool") store->setBoolForKey(sv.key, sv.value == "true");
+        else if (sv.type == "int") store->setIntegerForKey(sv.key, std::atoi(sv.value.c_str()));
+        else store->setStringForKey(sv.key, sv.value);
+    } else if (v == "expect") {
+        runExpect(game, c);
+    }
+}
+
+}  // namespace
+
+ScriptError::ScriptError(int l, const std::string& r)
+    : std::runtime_error("line " + std::to_string(l) + ": " + r), line(l), reason(r) {}
+
+std::string Target::text() const {
+    if (!point) return path;
+    std::ostringstream out;
+    out << point->x << ',' << point->y;
+    return out.str();
+}
+
+Script Script::parse(const std::string& text) {
+    Script script;
+    std::istringstream in(text);
+    int lineNo = 0;
+    bool leading = true;
+    for (std::string raw; std::getline(in, raw);) {
+        ++lineNo;
+        const std::string line = trim(withoutComment(raw));
+        if (line.empty()) continue;
+        Command c = parseLine(line, lineNo);
+        if (leading && c.verb == "store") {
+            script.preset_.push_back({c.args[0], c.args[1], c.args[2]});
+            continue;
+        }
+        leading = false;
+        script.commands_.push_back(std::move(c));
+    }
+    return script;
+}
+
+Script Script::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError(0, "cannot read script " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str());
+}
+
+void Script::run(Game& game, std::ostream& out) const {
+    for (const Command& c : commands_) {
+        try {
+            runCommand(game, c, out);
+        } catch (const ScriptError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw ScriptError(c.line, e.what());
+        }
+    }
+}
+
+}  // namespace harness

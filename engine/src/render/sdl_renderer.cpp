@@ -1,0 +1,260 @@
+#include "sdl_renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/node.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The software renderer blits fastest between surfaces of its own format.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr uint64_t kCollectEveryFrames = 120;
+constexpr size_t kMaxCachedTexts = 256;
+
+// Textures remember which renderer uploaded them; a new renderer never trusts an older handle.
+std::atomic<uint64_t> nextGeneration{1};
+
+uint32_t packColor(Color4B c) {
+    return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        logError("renderer: no software renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
+    if (!surface) {
+        logError("renderer: no offscreen surface %dx%d: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        logError("renderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface), generation_(nextGeneration++) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (TTF_Init() != 0) logError("renderer: fonts unavailable: %s", TTF_GetError());
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& cached : textures_) {
+        if (cached.owner->rendererGeneration == generation_) cached.owner->rendererHandle = nullptr;
+        SDL_DestroyTexture(cached.texture);
+    }
+    textures_.clear();
+    for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    TTF_Quit();
+}
+
+int SdlRenderer::targetWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::targetHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlRenderer::renderFrame(Node* root) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // Exact fit: x and y stretch independently, whatever the window's shape.
+    scaleX_ = design_.width > 0 ? float(w) / design_.width : 1.f;
+    scaleY_ = design_.height > 0 ? float(h) / design_.height : 1.f;
+    targetH_ = h;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (root) renderTree(root, *this);
+    SDL_RenderFlush(renderer_);
+    if (++frames_ % kCollectEveryFrames == 0) releaseUnusedTextures();
+}
+
+void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+
+std::vector<uint8_t> SdlRenderer::readPixels(int& width, int& height) {
+    SDL_RenderFlush(renderer_);
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+        logError("renderer: reading pixels failed: %s", SDL_GetError());
+        rgba.clear();
+    }
+    return rgba;
+}
+
+bool SdlRenderer::savePNG(const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba = readPixels(w, h);
+    if (rgba.empty()) return false;
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) {
+        logError("renderer: screenshot surface failed: %s", SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) logError("renderer: cannot write screenshot %s: %s", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+SDL_FPoint SdlRenderer::toTarget(const AffineTransform& world, Vec2 nodePoint) const {
+    const Vec2 d = world.apply(nodePoint);
+    // Design space has y up; the target has y down.
+    return SDL_FPoint{d.x * scaleX_, float(targetH_) - d.y * scaleY_};
+}
+
+void SdlRenderer::fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                           SDL_Color color) {
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], color, uv[i]};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+    if (texture->rendererHandle && texture->rendererGeneration == generation_)
+        return static_cast<SDL_Texture*>(texture->rendererHandle);
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    const std::vector<uint8_t>& rgba = texture->pixels();
+    if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return nullptr;
+    std::vector<uint8_t> converted(rgba.size());
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, kTextureFormat, converted.data(), w * 4);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        logError("renderer: cannot upload %s: %s", texture->getName().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    texture->rendererHandle = t;
+    texture->rendererGeneration = generation_;
+    textures_.push_back({RefPtr<Texture2D>(texture), t});
+    return t;
+}
+
+// Pictures nobody but this cache holds any more are dropped, so a long session does not keep every
+// label and downloaded image it ever showed.
+void SdlRenderer::releaseUnusedTextures() {
+    auto unused = [this](CachedTexture& c) {
+        if (c.owner->getReferenceCount() > 1) return false;
+        if (c.owner->rendererGeneration == generation_) c.owner->rendererHandle = nullptr;
+        SDL_DestroyTexture(c.texture);
+        return true;
+    };
+    textures_.erase(std::remove_if(textures_.begin(), textures_.end(), unused), textures_.end());
+}
+
+void SdlRenderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size, const AffineTransform& world,
+                              Color3B color, uint8_t opacity, bool flipX, bool flipY, bool additive) {
+    if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
+    SDL_Texture* t = textureFor(texture);
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    float u0 = src.getMinX() / tw, u1 = src.getMaxX() / tw;
+    float v0 = src.getMinY() / th, v1 = src.getMaxY() / th;  // v0: the picture's top row
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    const SDL_FPoint corners[4] = {toTarget(world, {0, 0}), toTarget(world, {size.width, 0}),
+                                   toTarget(world, {size.width, size.height}), toTarget(world, {0, size.height})};
+    const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    fillQuad(t, corners, uv, SDL_Color{color.r, color.g, color.b, opacity});
+}
+
+void SdlRenderer::drawRect(const Rect& rect, const AffineTransform& world, Color4B color, bool filled) {
+    if (color.a == 0) return;
+    const SDL_FPoint corners[4] = {toTarget(world, {rect.getMinX(), rect.getMinY()}),
+                                   toTarget(world, {rect.getMaxX(), rect.getMinY()}),
+                                   toTarget(world, {rect.getMaxX(), rect.getMaxY()}),
+                                   toTarget(world, {rect.getMinX(), rect.getMaxY()})};
+    if (filled) {
+        const SDL_FPoint uv[4] = {};
+        fillQuad(nullptr, corners, uv, SDL_Color{color.r, color.g, color.b, color.a});
+        return;
+    }
+    const SDL_FPoint outline[5] = {corners[0], corners[1], corners[2], corners[3], corners[0]};
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderDrawLinesF(renderer_, outline, 5);
+}
+
+TTF_Font* SdlRenderer::font(int pointSize) {
+    auto it = fonts_.find(pointSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(kFontPath, pointSize);
+    if (!f) logError("renderer: cannot open font %s: %s", kFontPath, TTF_GetError());
+    fonts_[pointSize] = f;  // a failure is remembered too: one log line, not one a frame
+    return f;
+}
+
+SDL_Texture* SdlRenderer::textTexture(const std::string& text, int pointSize, Color4B color, int& w, int& h) {
+    const auto key = std::make_tuple(text, pointSize, packColor(color));
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frames_;
+        w = it->second.w;
+        h = it->second.h;
+        return it->second.texture;
+    }
+    TTF_Font* f = font(pointSize);
+    if (!f) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{color.r, color.g, color.b, 255});
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    w = s->w;
+    h = s->h;
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    if (texts_.size() >= kMaxCachedTexts) {
+        auto oldest = std::min_element(texts_.begin(), texts_.end(),
+                                       [](auto& a, auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        SDL_DestroyTexture(oldest->second.texture);
+        texts_.erase(oldest);
+    }
+    texts_[key] = CachedText{t, w, h, frames_};
+    return t;
+}
+
+void SdlRenderer::drawText(const std::string& text, Vec2 nodePos, float size, const AffineTransform& world,
+                           Color4B color) {
+    if (text.empty() || color.a == 0) return;
+    int w = 0, h = 0;
+    SDL_Texture* t = textTexture(text, std::max(1, int(std::lround(size))), color, w, h);
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // The text box sits with its bottom-left corner at nodePos, one design unit per glyph pixel.
+    const float x0 = nodePos.x, y0 = nodePos.y, x1 = x0 + float(w), y1 = y0 + float(h);
+    const SDL_FPoint corners[4] = {toTarget(world, {x0, y0}), toTarget(world, {x1, y0}), toTarget(world, {x1, y1}),
+                                   toTarget(world, {x0, y1})};
+    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    fillQuad(t, corners, uv, SDL_Color{255, 255, 255, color.a});
+}
+
+}  // namespace engine
