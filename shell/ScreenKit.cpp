@@ -1,0 +1,98 @@
+#include "shell/ScreenKit.h"
+
+namespace screen {
+
+engine::Node* child(engine::Node* parent, const std::string& name) {
+    return parent ? engine::requireChild(parent, name) : nullptr;
+}
+
+engine::ParticleSystem* particleChild(engine::Node* parent, const std::string& name) {
+    engine::Node* node = child(parent, name);
+    auto* particles = dynamic_cast<engine::ParticleSystem*>(node);
+    if (node && !particles) engine::logError("%s is not a particle system in %s", name.c_str(), parent->getName().c_str());
+    return particles;
+}
+
+engine::ActionTimeline* runTimeline(engine::Node* node, const std::string& file, bool park) {
+    if (!node) return nullptr;
+    engine::ActionTimeline* timeline = engine::CSLoader::createTimeline(file);
+    if (!timeline) return nullptr;
+    node->runAction(timeline);
+    if (park) timeline->gotoFrameAndPause(0);
+    return timeline;
+}
+
+void play(engine::ActionTimeline* timeline, const std::string& animation, bool loop) {
+    if (timeline) timeline->play(animation, loop);
+}
+
+void restart(engine::ParticleSystem* particles) {
+    if (particles) particles->resetSystem();
+}
+
+void stop(engine::ParticleSystem* particles) {
+    if (particles) particles->stopSystem();
+}
+
+bool hits(const engine::Node* node, engine::Vec2 point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
+
+engine::Vec2 layerPoint(const engine::Node* layer, const engine::Touch* touch) {
+    return layer->convertToNodeSpace(touch->getLocation());
+}
+
+engine::FiniteTimeAction* call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
+engine::FiniteTimeAction* wait(double seconds) { return engine::DelayTime::create(seconds); }
+
+void after(engine::Node* host, double seconds, std::function<void()> fn) {
+    host->runAction(engine::Sequence::create(wait(seconds), call(std::move(fn))));
+}
+
+void pollCloseKey(engine::Node* host, const std::string& key, const std::function<void()>& onClosed,
+                  std::function<void()> pollAgain) {
+    if (engine::UserDefault::getInstance()->getBoolForKey(key, false)) {
+        onClosed();
+        return;
+    }
+    after(host, 2.0, std::move(pollAgain));
+}
+
+void addBlackFrame(engine::Node* layer) {
+    auto* frame = engine::Sprite::create("black.png");
+    frame->setName("black");
+    frame->setAnchorPoint(engine::Vec2(0, 1));
+    frame->setScale(1.0f);
+    frame->setPosition(engine::Vec2(0, 640));
+    layer->addChild(frame, 30);
+}
+
+void registerTouchListener(engine::Node* layer, engine::EventListenerTouchOneByOne*& listener,
+                           std::function<bool(engine::Touch*, engine::Event*)> began,
+                           std::function<void(engine::Touch*, engine::Event*)> moved,
+                           std::function<void(engine::Touch*, engine::Event*)> ended,
+                           std::function<void(engine::Touch*, engine::Event*)> cancelled) {
+    listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = std::move(began);
+    listener->onTouchMoved = std::move(moved);
+    listener->onTouchEnded = std::move(ended);
+    listener->onTouchCancelled = std::move(cancelled);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+}
+
+void registerIgnoredAccelerometer(engine::Node* layer) {
+    engine::Device::setAccelerometerEnabled(true);
+    auto* listener = engine::EventListenerAcceleration::create([](engine::Acceleration*, engine::Event*) {});
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+}
+
+void removeAllListeners() { engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners(); }
+
+engine::ParticleSystem* createFingerTrail() {
+    auto* trail = engine::ParticleSystem::create("particles/moveParticle.plist");
+    trail->setName("fingerTrail");
+    return trail;
+}
+
+}  // namespace screen
