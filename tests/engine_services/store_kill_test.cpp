@@ -2,7 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <random>
 
 #include "store_fixture.h"
@@ -42,7 +42,7 @@ TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     // Kill moments from before the file exists to well into the stream of writes.
-    std::uniform_int_distribution<int> killAfterMicros(0, 4000);
+    std::uniform_int_distribution<int> killAfterMicros(0, 3000);
     int totalChecked = 0;
     for (int run = 0; run < kRuns; ++run) {
         UserDefault::destroyInstance();  // no connection may cross the fork
@@ -55,11 +55,15 @@ TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
             writeUntilKilled(run, fds[1]);
         }
         close(fds[1]);
+        // Most runs kill inside the stream of writes, whatever the build's speed; the rest kill
+        // from the start, while the file may still be being created.
+        int first = -1;
+        if (run % 4 != 0 && read(fds[0], &first, sizeof first) != sizeof first) first = -1;
         usleep(static_cast<useconds_t>(killAfterMicros(rng)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        const int last = lastReported(fds[0]);
+        const int last = std::max(first, lastReported(fds[0]));
         close(fds[0]);
 
         auto& s = store();
@@ -74,4 +78,5 @@ TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
     for (const auto& line : engine::Log::instance().lines())
         EXPECT_EQ(line.find("E/"), std::string::npos) << "a killed writer never damages the store: " << line;
     EXPECT_GT(totalChecked, kRuns) << "the children got to write before being killed";
+    RecordProperty("writes_checked", totalChecked);
 }
