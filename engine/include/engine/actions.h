@@ -2,6 +2,7 @@
 // sequence hands the time an action did not use on to its next action.
 #pragma once
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/node.h"
@@ -292,14 +293,24 @@ public:
     void resumeTarget(Node* target);
     void update(double dt);
     void removeAll();
+    // Marks the start of a frame: actions added from now on are first stepped by the next frame's
+    // update. Without a mark, update() itself is the frame boundary.
+    void beginFrame();
     ~ActionManager();
 
 private:
     struct Entry;
     std::vector<Entry*> entries_;
+    std::unordered_map<const Node*, Entry*> byTarget_;
     Entry* find(const Node* target) const;
-    Entry* current_ = nullptr;
-    bool currentRemoved_ = false;
+    Entry* findOrAdd(Node* target, bool paused);
+    void stopRecord(Entry* e, size_t index);
+    void purge();  // frees finished actions and empty entries once no step is under way
+    uint64_t generation_ = 1;
+    bool frameMarked_ = false;
+    bool updating_ = false;
+    bool purging_ = false;
+    bool garbage_ = false;  // some action or entry waits for purge()
 };
 
 }  // namespace engine

@@ -67,6 +67,7 @@ public:
     std::string getDescription() const override { return "TransitionFade"; }
     Scene* getInScene() const { return in_.get(); }
     double getDuration() const { return duration_; }
+    const Color3B& getColor() const { return color_; }
 
 private:
     friend class Director;
@@ -111,6 +112,9 @@ public:
     // The scene the player sees content of: the running one, or a transition's incoming scene.
     Scene* getActiveScene() const;
     bool isInTransition() const;
+    // During a fade: the scene being left (nullptr otherwise) and how far the fade is, 0..1.
+    Scene* getOutgoingScene() const { return outgoing_.get(); }
+    double getTransitionProgress() const;
 
     // The frame loop: stopAnimation pauses it (no time passes), startAnimation resumes it.
     void stopAnimation() { animating_ = false; }
@@ -154,10 +158,12 @@ private:
     std::unique_ptr<ActionManager> actions_;
     MainThreadQueue queue_;
     struct Updater {
-        Node* node;
+        Node* node;  // nullptr once unscheduled while the updaters run
         std::function<void(double)> fn;
     };
     std::vector<Updater> updaters_;
+    bool runningUpdaters_ = false;
+    void runUpdaters(double dt);
 };
 
 }  // namespace engine

@@ -173,7 +173,15 @@ private:
     std::vector<EventListener*> listeners_;  // retained
     std::vector<Claim> claims_;
     std::vector<RefPtr<Touch>> touches_;
+    std::vector<int> unclaimed_;  // touches that went to the all-at-once listeners
     int dispatching_ = 0;
+    bool active() const;
+    Touch* findTouch(int id) const;
+    void forgetTouch(int id);
+    void removeAt(size_t index);
+    // A touch phase after the beginning: to the claimers, or to the all-at-once listeners.
+    enum class Phase { MOVED, ENDED, CANCELLED };
+    void dispatchTouchPhase(int id, Vec2 point, Phase phase);
     bool enabled_ = true;
 };
 

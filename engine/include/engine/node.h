@@ -163,6 +163,7 @@ private:
     float globalZ_ = 0.f;
     uint32_t arrival_ = 0;
     bool running_ = false;
+    bool transitionFinished_ = false;  // the entry transition of this subtree is over
 };
 
 // Depth-first search for the first node with this name below `root` (excluding root).

@@ -27,5 +27,8 @@ public:
 
 // Draws the whole tree of `root` in the engine's order into `renderer`.
 void renderTree(Node* root, Renderer& renderer);
+// Draws the director's current frame: the running scene, or during a fade the scene that shows
+// with the fade colour over it.
+void renderFrame(Renderer& renderer);
 
 }  // namespace engine

@@ -1,0 +1,195 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "fixture.h"
+
+using namespace engine;
+using enginetest::CoreTest;
+
+namespace {
+
+// A folder of pictures for the test: a 3x2 and a 5x4 PNG, and a damaged one.
+class PictureTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("engine_core_pics_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        writePng("small.png", 3, 2);
+        writePng("big.png", 5, 4);
+        std::ofstream(dir / "broken.png") << "not a picture";
+        oldRoot = FileUtils::getInstance()->getResourceRoot();
+        FileUtils::getInstance()->setResourceRoot(dir.string());
+        Log::instance().clear();
+    }
+    void TearDown() override {
+        FileUtils::getInstance()->setResourceRoot(oldRoot);
+        CoreTest::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+    // The smallest valid PNG writer: stored (uncompressed) deflate blocks, real CRCs.
+    void writePng(const std::string& name, int w, int h) {
+        auto crc = [](const std::string& s) {
+            uint32_t c = 0xffffffffu;
+            for (unsigned char ch : s) {
+                c ^= ch;
+                for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+            }
+            return c ^ 0xffffffffu;
+        };
+        auto be32 = [](uint32_t v) {
+            return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        };
+        auto chunk = [&](const std::string& type, const std::string& data) {
+            return be32(uint32_t(data.size())) + type + data + be32(crc(type + data));
+        };
+        std::string raw;
+        for (int y = 0; y < h; ++y) {
+            raw += '\0';
+            for (int x = 0; x < w; ++x) raw += std::string{char(200), char(x * 40), char(y * 60), char(255)};
+        }
+        uint32_t a = 1, b = 0;
+        for (unsigned char ch : raw) {
+            a = (a + ch) % 65521;
+            b = (b + a) % 65521;
+        }
+        const auto len = uint16_t(raw.size());
+        std::string z = std::string{char(0x78), char(0x01), char(1), char(len & 0xff), char(len >> 8),
+                                    char(~len & 0xff), char((~len >> 8) & 0xff)} +
+                        raw + be32((b << 16) | a);
+        const std::string ihdr = be32(uint32_t(w)) + be32(uint32_t(h)) + std::string{8, 6, 0, 0, 0};
+        std::ofstream(dir / name, std::ios::binary)
+            << std::string("\x89PNG\r\n\x1a\n", 8) << chunk("IHDR", ihdr) << chunk("IDAT", z) << chunk("IEND", "");
+    }
+    size_t logLinesMentioning(const std::string& text) {
+        size_t n = 0;
+        for (const auto& line : Log::instance().lines()) n += line.find(text) != std::string::npos;
+        return n;
+    }
+    std::filesystem::path dir;
+    std::string oldRoot;
+};
+
+TEST_F(PictureTest, SwappingThePictureTakesItsSizeAndDecodesOnlyWhenAsked) {
+    Sprite* s = Sprite::create("small.png");
+    EXPECT_EQ(s->getContentSize(), Size(3, 2));
+    EXPECT_EQ(s->getPictureName(), "small.png");
+    s->setTexture("big.png");
+    EXPECT_EQ(s->getContentSize(), Size(5, 4));
+    EXPECT_EQ(s->getPictureName(), "big.png");
+    Texture2D* t = s->getTexture();
+    EXPECT_FALSE(t->isPlaceholder());
+    const auto& px = t->pixels();
+    ASSERT_EQ(px.size(), 5u * 4u * 4u);
+    EXPECT_EQ(px[4 * (1 * 5 + 2) + 1], 80);  // green = x * 40 at row 1, column 2
+    EXPECT_EQ(TextureCache::instance().addImage("big.png"), t);
+}
+
+TEST_F(PictureTest, MissingOrDamagedPicturesArePlaceholdersLoggedOncePerName) {
+    for (const char* name : {"nowhere.png", "broken.png"}) {
+        Sprite* a = Sprite::create(name);
+        TextureCache::instance().removeAllTextures();
+        Sprite* b = Sprite::create(name);
+        EXPECT_TRUE(a->getTexture()->isPlaceholder()) << name;
+        EXPECT_EQ(b->getContentSize(), Size(64, 64)) << name;
+        EXPECT_EQ(b->getTexture()->pixels().size(), 64u * 64u * 4u);
+        EXPECT_EQ(logLinesMentioning(name), 1u) << name;
+    }
+}
+
+TEST_F(PictureTest, PurgingTheCacheLeavesLiveSpritesTheirPictures) {
+    Sprite* s = Sprite::create("small.png");
+    RefPtr<Texture2D> before(s->getTexture());
+    TextureCache::instance().removeAllTextures();
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+    EXPECT_EQ(s->getTexture(), before.get());
+    EXPECT_NE(TextureCache::instance().addImage("small.png"), before.get());
+}
+
+// A menu with one 40x20 button centred at (100, 100).
+class MenuTest : public CoreTest {
+public:
+    void SetUp() override {
+        CoreTest::SetUp();
+        scene = runScene();
+        auto* normal = Sprite::createWithSpriteFrame(
+            SpriteFrame::create(Texture2D::createFromPixels("n", 40, 20, {}), Rect(0, 0, 40, 20)));
+        auto* pressed = Sprite::createWithSpriteFrame(
+            SpriteFrame::create(Texture2D::createFromPixels("p", 40, 20, {}), Rect(0, 0, 40, 20)));
+        item = MenuItemSprite::create(normal, pressed, [this](Ref* sender) {
+            ++fired;
+            EXPECT_EQ(sender, item);
+        });
+        item->setPosition(100, 100);
+        menu = Menu::createWithItem(item);
+        menu->setPosition(0, 0);
+        scene->addChild(menu);
+    }
+    void tap(Vec2 down, Vec2 up) {
+        dispatcher()->dispatchTouchBegan(1, down);
+        dispatcher()->dispatchTouchEnded(1, up);
+    }
+    Scene* scene = nullptr;
+    Menu* menu = nullptr;
+    MenuItemSprite* item = nullptr;
+    int fired = 0;
+};
+
+TEST_F(MenuTest, AnItemFiresWhenTheTouchBeginsAndEndsOnIt) {
+    EXPECT_EQ(item->getContentSize(), Size(40, 20));
+    EXPECT_TRUE(dispatcher()->dispatchTouchBegan(1, Vec2(110, 105)));
+    EXPECT_TRUE(item->isSelected());
+    EXPECT_TRUE(item->getSelectedImage()->isVisible());
+    EXPECT_FALSE(item->getNormalImage()->isVisible());
+    dispatcher()->dispatchTouchEnded(1, Vec2(90, 95));
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_TRUE(item->getNormalImage()->isVisible());
+
+    tap(Vec2(110, 105), Vec2(300, 300));  // slid off before letting go
+    tap(Vec2(300, 300), Vec2(110, 105));  // began elsewhere: not claimed
+    dispatcher()->dispatchTouchBegan(1, Vec2(110, 105));
+    dispatcher()->dispatchTouchCancelled(1, Vec2(110, 105));
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(item->isSelected());
+}
+
+TEST_F(MenuTest, DisabledOrHiddenMenusAndItemsLetTouchesThrough) {
+    struct Case {
+        const char* what;
+        std::function<void(MenuTest&, bool)> set;
+    };
+    const Case cases[] = {
+        {"item disabled", [](MenuTest& t, bool on) { t.item->setEnabled(!on); }},
+        {"item hidden", [](MenuTest& t, bool on) { t.item->setVisible(!on); }},
+        {"menu disabled", [](MenuTest& t, bool on) { t.menu->setEnabled(!on); }},
+        {"menu hidden", [](MenuTest& t, bool on) { t.menu->setVisible(!on); }},
+    };
+    for (const Case& c : cases) {
+        c.set(*this, true);
+        EXPECT_FALSE(dispatcher()->dispatchTouchBegan(1, Vec2(100, 100))) << c.what;
+        dispatcher()->dispatchTouchEnded(1, Vec2(100, 100));
+        c.set(*this, false);
+        tap(Vec2(100, 100), Vec2(100, 100));
+    }
+    EXPECT_EQ(fired, 4);
+}
+
+TEST_F(MenuTest, AnItemMayTakeItsMenuOffTheStage) {
+    item->setCallback([this](Ref*) {
+        ++fired;
+        menu->removeFromParent();
+    });
+    AutoreleasePool::instance().drain();  // the scene holds the only reference now
+    tap(Vec2(100, 100), Vec2(100, 100));
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(scene->getChildren().empty());
+}
+
+}  // namespace
