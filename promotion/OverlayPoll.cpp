@@ -1,0 +1,31 @@
+#include "promotion/OverlayPoll.h"
+
+namespace overlay {
+
+void runAfter(engine::Node* layer, double seconds, std::function<void()> fn) {
+    layer->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                              engine::CallFunc::create(std::move(fn))));
+}
+
+void writeBoolAfter(engine::Node* layer, double seconds, const std::string& key, bool value) {
+    runAfter(layer, seconds, [key, value] { engine::UserDefault::getInstance()->setBoolForKey(key, value); });
+}
+
+bool hit(const engine::Node* node, engine::Vec2 point) {
+    return node != nullptr && node->getBoundingBox().containsPoint(point);
+}
+
+bool visibleAndHit(const engine::Node* node, engine::Vec2 point) {
+    return node != nullptr && node->isVisible() && hit(node, point);
+}
+
+void pollStep(engine::Node* host, const std::string& closeKey, const std::function<void()>& onClosed,
+              std::function<void()> pollAgain) {
+    if (engine::UserDefault::getInstance()->getBoolForKey(closeKey, false)) {
+        onClosed();
+        return;
+    }
+    runAfter(host, kPollInterval, std::move(pollAgain));
+}
+
+}  // namespace overlay

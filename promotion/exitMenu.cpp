@@ -1,0 +1,138 @@
+#include "promotion/exitMenu.h"
+
+#include "promotion/OverlayPoll.h"
+
+namespace {
+constexpr const char* kPopupFile = "exitMenu.csb";
+constexpr const char* kDimFile = "Armatures/black.csb";
+// Fixed priority of the back-key listener, behind every scene-graph listener.
+constexpr int kKeyPriority = 3;
+constexpr double kTouchBackDelay = 1.5;
+constexpr double kExitVisibleDelay = 0.1;
+
+engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+
+bool isBackKey(engine::KeyCode key) {
+    // The device's back key arrives with the escape code.
+    return key == engine::KeyCode::KEY_ESCAPE || key == engine::KeyCode::KEY_BACKSPACE;
+}
+}  // namespace
+
+exitMenu* exitMenu::createExitMenu(engine::Menu* menu, engine::Layer* layer) {
+    auto* popup = new exitMenu();
+    if (!popup->init(menu, layer)) {
+        delete popup;
+        return nullptr;
+    }
+    popup->autorelease();
+    return popup;
+}
+
+exitMenu* exitMenu::create(engine::Menu* menu, engine::Layer* layer) { return createExitMenu(menu, layer); }
+
+exitMenu::~exitMenu() = default;
+
+void exitMenu::onEnterTransitionDidFinish() {}
+
+bool exitMenu::init(engine::Menu* menu, engine::Layer* layer) {
+    if (!engine::Layer::init()) return false;
+    setName("exitMenu");
+    hostMenu = menu;
+    hostLayer = layer;
+    const bool exitImagesReady = store()->getBoolForKey("downloadExitImageComplete", false);
+
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+
+    if (!exitImagesReady) loadDefault();
+    return true;
+}
+
+void exitMenu::loadDefault() {
+    store()->setBoolForKey("touchState", true);
+    shown = false;
+
+    keyListener = engine::EventListenerKeyboard::create();
+    keyListener->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
+    // Not tied to the layer's place in the tree, but it must not outlive the popup it calls.
+    keyListener->setOwner(this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keyListener, kKeyPriority);
+
+    dimNode = engine::CSLoader::createNode(kDimFile);
+    dimNode->setPosition(480, 320);
+    dimNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    dimNode->setGlobalZOrder(2);
+    addChild(dimNode, 0);
+    dimNode->setVisible(false);
+
+    popupNode = engine::CSLoader::createNode(kPopupFile);
+    popupNode->setPosition(480, 320);
+    popupNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    popupNode->setGlobalZOrder(2);
+    addChild(popupNode, 0);
+
+    timeline = engine::CSLoader::createTimeline(kPopupFile);
+    popupNode->runAction(timeline);
+    timeline->gotoFrameAndPause(0);
+
+    textNode = engine::requireChild(popupNode, "text");
+    yesButton = textNode ? engine::requireChild(textNode, "yes") : nullptr;
+    noButton = textNode ? engine::requireChild(textNode, "no") : nullptr;
+}
+
+void exitMenu::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (!isBackKey(key)) return;
+    if (shown)
+        hideByBackKey();
+    else
+        show();
+}
+
+void exitMenu::show() {
+    shown = true;
+    if (hostLayer) hostLayer->setScaleY(1.0f);
+    store()->setBoolForKey("touchState", false);
+    timeline->play("exitIn", false);
+    dimNode->setVisible(true);
+    store()->setBoolForKey("exitVisible", true);
+    if (hostMenu) hostMenu->setEnabled(false);
+}
+
+void exitMenu::startHide() {
+    shown = false;
+    overlay::writeBoolAfter(this, kTouchBackDelay, "touchState", true);
+    timeline->play("exitOut", false);
+    dimNode->setVisible(false);
+}
+
+void exitMenu::hideByBackKey() {
+    startHide();
+    store()->setBoolForKey("exitVisible", false);
+    overlay::writeBoolAfter(this, kExitVisibleDelay, "exitVisible", false);
+    if (hostMenu) hostMenu->setEnabled(true);
+}
+
+void exitMenu::hideByNo() {
+    startHide();
+    overlay::writeBoolAfter(this, kExitVisibleDelay, "exitVisible", false);
+    if (hostMenu) hostMenu->setEnabled(true);
+}
+
+bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (!textNode) return false;
+    const engine::Vec2 point = textNode->convertToNodeSpace(touch->getLocation());
+    // The buttons are tested wherever the animation left them; off screen they cannot be reached.
+    if (overlay::hit(noButton, point)) hideByNo();
+    if (overlay::hit(yesButton, point)) endApp();
+    return false;
+}
+
+void exitMenu::endApp() {
+    store()->setBoolForKey("exitVisible", false);
+    engine::Director::getInstance()->end();
+    engine::Platform::instance().exitProcess(0);
+}
+
+void exitMenu::exitEventHandler() {}

@@ -1,0 +1,95 @@
+#include "promotion/zephPolicy.h"
+
+#include "promotion/OverlayPoll.h"
+
+#ifndef GAME_PRIVACY_URL
+#define GAME_PRIVACY_URL "http://127.0.0.1:8765"
+#endif
+
+namespace {
+constexpr const char* kCloseKey = "privacyload";
+constexpr const char* kPagePath = "/privacy-mobile.html";
+
+engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+
+engine::Sprite* addSprite(engine::Node* layer, const std::string& name, const std::string& file, engine::Vec2 at,
+                          int z) {
+    auto* sprite = engine::Sprite::create(file);
+    sprite->setName(name);
+    sprite->setPosition(at);
+    layer->addChild(sprite, z);
+    return sprite;
+}
+}  // namespace
+
+zephPolicy* zephPolicy::createzephPolicy(engine::Menu* menu, engine::Layer* layer) { return create(menu, layer); }
+
+zephPolicy* zephPolicy::create(engine::Menu* menu, engine::Layer* layer) {
+    auto* notice = new zephPolicy();
+    if (!notice->init(menu, layer)) {
+        delete notice;
+        return nullptr;
+    }
+    notice->autorelease();
+    return notice;
+}
+
+zephPolicy::~zephPolicy() = default;
+
+void zephPolicy::onEnterTransitionDidFinish() {}
+
+bool zephPolicy::init(engine::Menu* menu, engine::Layer*) {
+    if (!engine::Layer::init()) return false;
+    setName("zephPolicy");
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+    if (menu) {
+        menu->setEnabled(false);
+        menu->setVisible(false);
+    }
+    return true;
+}
+
+std::string zephPolicy::privacyPageURL() {
+    std::string base = engine::Platform::instance().setting("privacy.url", GAME_PRIVACY_URL);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + kPagePath;
+}
+
+void zephPolicy::showpolicyBg() {
+    panel = addSprite(this, "panel", "privecypolicy/backPenal.png", {480, 320}, 4);
+    backdrop = addSprite(this, "backdrop", "privecypolicy/white.png", {480, 320}, 0);
+    // Once a notice has been closed, a notice reopened without resetting the key shows no page.
+    if (!store()->getBoolForKey(kCloseKey, false)) {
+        webView = engine::WebView::create();
+        webView->setName("webView");
+        webView->loadURL(privacyPageURL());
+        webView->setPosition(475.26f, 304.47f);
+        webView->setContentSize(engine::Size(800, 400));
+        webView->setScalesPageToFit(true);
+        addChild(webView, 0);
+    }
+    closeButton = addSprite(this, "closeButton", "privecypolicy/cross.png", {926.2f, 45.63f}, 8);
+    closeButton->setScale(0.72f);
+}
+
+void zephPolicy::loadcookiesBg() {}
+
+bool zephPolicy::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
+    if (overlay::visibleAndHit(closeButton, point)) close();
+    return false;
+}
+
+void zephPolicy::close() {
+    store()->setBoolForKey(kCloseKey, true);
+    if (panel) panel->setVisible(false);
+    if (webView) {
+        webView->removeFromParent();
+        webView = nullptr;
+    }
+    if (closeButton) closeButton->setVisible(false);
+    if (backdrop) backdrop->setVisible(false);
+}
