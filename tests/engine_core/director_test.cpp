@@ -45,8 +45,13 @@ struct ProbeScene : Scene {
     Log* log = nullptr;
 };
 
-TEST_F(CoreTest, FadeEntersAtTheStartFinishesAfterItsLengthAndDestroysTheOldScene) {
+// The log outlives the scenes: the director goes in TearDown, before the fixture's members.
+class SceneLog : public CoreTest {
+protected:
     Log log;
+};
+
+TEST_F(SceneLog, FadeEntersAtTheStartFinishesAfterItsLengthAndDestroysTheOldScene) {
     director()->runWithScene(ProbeScene::make("old", &log));
     EXPECT_TRUE(log.empty()) << "the switch waits for the next frame";
     frames(1);
@@ -143,8 +148,7 @@ TEST_F(CoreTest, UpdatersRunWhileTheNodeRunsAndSurviveStoppedActions) {
     EXPECT_EQ(ticks, 3);
 }
 
-TEST_F(CoreTest, TearingDownTheDirectorLeavesAFreshOne) {
-    Log log;
+TEST_F(SceneLog, TearingDownTheDirectorLeavesAFreshOne) {
     director()->runWithScene(ProbeScene::make("s", &log));
     frames(1);
     Director::destroyInstance();

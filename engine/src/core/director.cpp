@@ -116,7 +116,11 @@ Director* Director::getInstance() {
 
 void Director::destroyInstance() {
     Director* d = g_director;
-    if (!d) return;
+    if (!d) {
+        // Objects made without a director still belong to the process being ended.
+        AutoreleasePool::instance().drain();
+        return;
+    }
     {
         RefPtr<Scene> running = std::move(d->running_);
         RefPtr<Scene> outgoing = std::move(d->outgoing_);
