@@ -1,12 +1,77 @@
-// Level 1 scene.
+// The room: after the shared opening stages the player patches and stitches a curtain, breaks two
+// ice blocks and frees two fish, assembles and decorates a lamp, mends a mirror, wipes three dusty
+// areas, paints over a crack, and closes with the shared closing stages.
 #pragma once
-#include "engine/engine.h"
-#include "shell/Music.h"
+#include <memory>
 
-class GamePlaySceneLevel1 : public engine::Layer, public Music {
+#include "levels/SharedStages.h"
+
+class GamePlaySceneLevel1 : public LevelFrame {
 public:
     static engine::Scene* createScene();
     static GamePlaySceneLevel1* create(engine::PhysicsWorld* world);
-    bool initWithWorld(engine::PhysicsWorld* world);
-    std::string getDescription() const override { return "GamePlaySceneLevel1"; }
+    GamePlaySceneLevel1();
+
+    std::unique_ptr<OpeningStages> opening;
+    std::unique_ptr<ClosingStages> closing;
+
+    // Curtain
+    Gate patchGate = 0, patchTickGate = 0;
+    int32_t needleCount = 0;
+    std::unique_ptr<DragTool> patch;
+    std::unique_ptr<TapSeries> needle;
+    std::unique_ptr<DesignGrid> grid;
+    DesignGrid::Use patchCells, lampCells;
+    // Ice and fish
+    std::unique_ptr<PieceSet> hammerHits[2];
+    Gate fishGate[2] = {0, 0};
+    std::unique_ptr<DragTool> fish[2];
+    // Lamp and mirror
+    Gate place3Gate = 0, lampTickGate = 0, brokenMirrorGate = 0, mirrorTickGate = 0;
+    std::unique_ptr<PieceSet> lamp, mirror;
+    // Cloth and crack
+    Gate clothGate[3] = {0, 0, 0};
+    std::unique_ptr<DragTool> cloth[3];
+    Gate paintBrushGate = 0;
+    std::unique_ptr<DragTool> paintBrush;
+
+protected:
+    void buildStages() override;
+
+private:
+    void prepareRoomNodes();
+    void buildCurtain();
+    void buildIce();
+    void buildFish();
+    void buildLamp();
+    void buildMirror();
+    void buildCloth();
+    void buildPaint();
+    void wireBegan();
+    void wireMoved();
+    void wireEnded();
+
+    void openCurtain();
+    void patchPlaced();
+    void stitched(int k);
+    void patchPicked(int n);
+    void patchConfirmed();
+    void openIce();
+    void hammerHit(int block, int k);
+    void fishIn(int f);
+    void openLamp();
+    void lampPicked(int n);
+    void lampConfirmed();
+    void openMirror();
+    void mirrorConfirmed();
+    void clothDone(int area);
+    void paintDone();
+    // The close-up panels of the room open and close the same way.
+    void openPanel(int k, std::function<void()> armed);
+    void closePanel(int k, std::function<void()> closed);
+
+    engine::Node* bg2_ = nullptr;
+    engine::Node* brokenMirror_ = nullptr;
+    engine::Node* place3_ = nullptr;
+    engine::ActionTimeline* aquarium_ = nullptr;
 };

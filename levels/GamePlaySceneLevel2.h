@@ -1,12 +1,17 @@
-// Level 2 scene.
+// Level 2: the shared frame and opening stages; its own stages are still to come.
 #pragma once
-#include "engine/engine.h"
-#include "shell/Music.h"
+#include <memory>
 
-class GamePlaySceneLevel2 : public engine::Layer, public Music {
+#include "levels/SharedStages.h"
+
+class GamePlaySceneLevel2 : public LevelFrame {
 public:
     static engine::Scene* createScene();
     static GamePlaySceneLevel2* create(engine::PhysicsWorld* world);
-    bool initWithWorld(engine::PhysicsWorld* world);
-    std::string getDescription() const override { return "GamePlaySceneLevel2"; }
+    GamePlaySceneLevel2();
+
+    std::unique_ptr<PieceSet> wand;
+
+protected:
+    void buildStages() override;
 };

@@ -1,12 +1,17 @@
-// Level 3 scene.
+// Level 3: the shared frame and opening stages; its own stages are still to come.
 #pragma once
-#include "engine/engine.h"
-#include "shell/Music.h"
+#include <memory>
 
-class GamePlaySceneLevel3 : public engine::Layer, public Music {
+#include "levels/SharedStages.h"
+
+class GamePlaySceneLevel3 : public LevelFrame {
 public:
     static engine::Scene* createScene();
     static GamePlaySceneLevel3* create(engine::PhysicsWorld* world);
-    bool initWithWorld(engine::PhysicsWorld* world);
-    std::string getDescription() const override { return "GamePlaySceneLevel3"; }
+    GamePlaySceneLevel3();
+
+    std::unique_ptr<PieceSet> wand;
+
+protected:
+    void buildStages() override;
 };

@@ -1,12 +1,17 @@
-// Level 4 scene.
+// Level 4: the shared frame and opening stages; its own stages are still to come.
 #pragma once
-#include "engine/engine.h"
-#include "shell/Music.h"
+#include <memory>
 
-class GamePlaySceneLevel4 : public engine::Layer, public Music {
+#include "levels/SharedStages.h"
+
+class GamePlaySceneLevel4 : public LevelFrame {
 public:
     static engine::Scene* createScene();
     static GamePlaySceneLevel4* create(engine::PhysicsWorld* world);
-    bool initWithWorld(engine::PhysicsWorld* world);
-    std::string getDescription() const override { return "GamePlaySceneLevel4"; }
+    GamePlaySceneLevel4();
+
+    std::unique_ptr<PieceSet> wand;
+
+protected:
+    void buildStages() override;
 };

@@ -1,0 +1,493 @@
+#include "levels/LevelFrame.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "shell/LevelUp.h"
+#include "shell/MainMenu.h"
+
+#if __has_include("promotion/BigBannerPromotion.h")
+#include "promotion/BigBannerPromotion.h"
+#define LEVELS_HAVE_BANNER 1
+#endif
+#if __has_include("promotion/GamePlay.h")
+#include "promotion/GamePlay.h"
+#define LEVELS_HAVE_MORE_GAMES 1
+#endif
+#if __has_include("promotion/exitMenu.h")
+#include "promotion/exitMenu.h"
+#define LEVELS_HAVE_EXIT_MENU 1
+#endif
+
+using namespace engine;
+
+namespace {
+
+UserDefault* store() { return UserDefault::getInstance(); }
+EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+
+ActionTimeline* runTimeline(Node* node, const std::string& file) {
+    ActionTimeline* timeline = CSLoader::createTimeline(file);
+    if (timeline) node->runAction(timeline);
+    return timeline;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------- Steps
+
+Steps& Steps::wait(double seconds) {
+    actions_.push_back(DelayTime::create(seconds));
+    return *this;
+}
+
+Steps& Steps::then(std::function<void()> fn) {
+    actions_.push_back(CallFunc::create(std::move(fn)));
+    return *this;
+}
+
+Steps& Steps::action(FiniteTimeAction* action) {
+    actions_.push_back(action);
+    return *this;
+}
+
+FiniteTimeAction* Steps::build() const { return Sequence::create(actions_); }
+
+void Steps::runOn(Node* node) const { node->runAction(build()); }
+
+// ------------------------------------------------------------------------------------- building
+
+bool LevelFrame::init(PhysicsWorld* world) {
+    if (!Layer::init()) return false;
+    setName(config_.className);
+    TextureCache::instance().removeAllTextures();
+    busy = loopSound = snapBack = 0;
+    pickedPiece = pickedItem = binCount = 0;
+    trayGate.fill(0);
+    setPhyWorld(world);
+    listen();
+    store()->getBoolForKey("checkBanner", false);  // read by every screen, used by none
+    snapBack = 1;
+    addBackdropAndParticles();
+    loadScene();
+    prepareGirls();
+    moreGamesButton = child("apppromotionbtn");
+    moreGamesButton->setLocalZOrder(1);
+    moreGamesButton->setScale(1);
+    preparePanels();
+    prepareBarAndTick();
+    buildStages();
+    addButtonColumn();
+    return true;
+}
+
+void LevelFrame::setPhyWorld(PhysicsWorld* world) {
+    physicsWorld = world;
+    Size visible = Director::getInstance()->getVisibleSize();
+    auto* body = PhysicsBody::createEdgeBox(visible, 0.1f, 0.5f, 0.5f, 3.f);
+    auto* edgeNode = Node::create();
+    edgeNode->setName("edgeNode");
+    edgeNode->setPosition(visible.width / 2, visible.height / 2);
+    setPhysicsBody(edgeNode, body);
+    if (world) world->noteBody();
+    addChild(edgeNode);
+}
+
+void LevelFrame::listen() {
+    auto* contacts = EventListenerPhysicsContact::create();
+    contacts->onContactBegin = [this](PhysicsContact&) { return onContactBegin(); };
+    contacts->onContactPreSolve = [this](PhysicsContact&, PhysicsContactPreSolve&) { return onContactPreSolve(); };
+    contacts->onContactPostSolve = [this](PhysicsContact&, const PhysicsContactPostSolve&) { onContactPostSolve(); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(contacts, this);
+
+    Device::setAccelerometerEnabled(true);
+    auto* tilt = EventListenerAcceleration::create([this](Acceleration* a, Event* e) { onAcceleration(a, e); });
+    dispatcher()->addEventListenerWithSceneGraphPriority(tilt, this);
+
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touches->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+}
+
+void LevelFrame::addBackdropAndParticles() {
+    auto* black = Sprite::create("black.png");
+    black->setName("black");
+    black->setAnchorPoint(Vec2(0, 1));
+    black->setScale(1);
+    black->setPosition(0, 640);
+    addChild(black, 30);
+
+    burstParticle = ParticleSystem::create("particles/explosion.plist");
+    burstParticle->setName("burstParticle");
+    fingerTrail = ParticleSystem::create("particles/moveParticle.plist");
+    fingerTrail->setName("fingerTrail");
+    burstParticle->setPosition(480, 320);
+    fingerTrail->setPosition(480, 320);
+    addChild(burstParticle, 5);
+    addChild(fingerTrail, 6);
+    burstParticle->stopSystem();
+    fingerTrail->stopSystem();
+}
+
+void LevelFrame::loadScene() {
+    levelRoot = CSLoader::createNode(config_.sceneFile);
+    addChild(levelRoot, 0);
+    mainTimeline = runTimeline(levelRoot, config_.sceneFile);
+    park(mainTimeline, 0);
+    if (config_.backgroundFile) {
+        backgroundTimeline = runTimeline(child("bg"), config_.backgroundFile);
+        play(backgroundTimeline, "ani", true);
+    }
+}
+
+void LevelFrame::prepareGirls() {
+    girl1 = child("Girl1");
+    girl1Timeline = runTimeline(girl1, config_.girl1File);
+    park(girl1Timeline, 0);
+    girl1->setLocalZOrder(1);
+    girl2 = child("Girl2");
+    girl2Timeline = runTimeline(girl2, config_.girl2File);
+    park(girl2Timeline, 0);
+    girl2->setLocalZOrder(2);
+
+    Node* bone = girl2;
+    for (const char* name : {"centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"})
+        bone = childOf(bone, name);
+    stickBone = bone;
+    stickBone->setVisible(false);
+}
+
+void LevelFrame::preparePanels() {
+    for (int k = 1; k <= 5; ++k) {
+        Node* panel = child("working" + std::to_string(k));
+        workPanels[k - 1] = panel;
+        panelTimelines[k - 1] =
+            runTimeline(panel, "Level" + std::to_string(config_.number) + "Working" + std::to_string(k) + ".csb");
+        if (config_.panelHiding == PanelHiding::Invisible)
+            panel->setVisible(false);
+        else
+            panel->setScale(0);
+        panel->setOpacity(0);
+    }
+    workPanels[0]->setLocalZOrder(3);
+}
+
+void LevelFrame::prepareBarAndTick() {
+    progressBar = child("bar");
+    progressInner = childOf(progressBar, "inner");
+    progressBar->setVisible(false);
+    progressBar->setLocalZOrder(1);
+    tickButton = child("tickBtn");
+    tickButton->setVisible(false);
+    scaleUpDown(tickButton, 0.3f, 1.1f, 1.0f);
+    tickButton->setLocalZOrder(1);
+}
+
+void LevelFrame::addButtonColumn() {
+    homeButton = Sprite::create("home.png");
+    homeButton->setName("homeButton");
+    homeButton->setPosition(31.5f, 99.38f);
+    addChild(homeButton, 1);
+    addSoundButton(31.5f, 32.8f, this);
+    nextButton = Sprite::create("next.png");
+    nextButton->setName("nextButton");
+    nextButton->setPosition(31.5f, 165.96f);
+    nextButton->setScale(config_.nextButtonShown ? 1.f : 0.f);
+    addChild(nextButton, 1);
+    cameraSprite = Sprite::create("camera.png");
+    cameraSprite->setName("cameraSprite");
+    cameraSprite->setPosition(31.5f, 165.96f);
+    cameraSprite->setScale(0);
+    addChild(cameraSprite, 1);
+}
+
+// ------------------------------------------------------------------------- entry and the intro
+
+void LevelFrame::onEnter() {
+#ifdef LEVELS_HAVE_BANNER
+    addChild(BigBannerPromotion::scene(1, 2), 31);
+#endif
+    loadBigBanner();
+    handPointer = Sprite::create("hand-XS.png");
+    handPointer->setName("handPointer");
+    shakeNodeEase(handPointer, 0, -5, 0.5f);
+    handPointer->setVisible(false);
+    addChild(handPointer, 7);
+#ifdef LEVELS_HAVE_EXIT_MENU
+    auto* exitPopup = exitMenu::createExitMenu(nullptr, this);
+    exitPopup->setGlobalZOrder(10);
+    addChild(exitPopup, 30);
+#endif
+    Layer::onEnter();
+}
+
+void LevelFrame::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    stopAllEffect();
+    runIntro();
+}
+
+void LevelFrame::runIntro() {
+    Node* panel1 = panel(1);
+    Steps()
+        .wait(1)
+        .then([this] {
+            playEffect(config_.startSound);
+            charAni();
+        })
+        .wait(1)
+        .then([this] { playMain("girlIn", false); })
+        .wait(config_.introWait)
+        .then([this, panel1] {
+            if (config_.panel1Reveal != PanelReveal::Scale) panel1->setVisible(true);
+            if (config_.panel1Reveal != PanelReveal::Visible) panel1->setScale(1);
+        })
+        .then([panel1] { panel1->runAction(FadeIn::create(1)); })
+        .wait(2)
+        .then([this] { play(panelTimeline(1), "stick1", true); })
+        .then([this] {
+            if (onIntroDone) onIntroDone();
+        })
+        .runOn(this);
+}
+
+void LevelFrame::charAni() {
+    auto cycle = Steps()
+                     .wait(0.2)
+                     .then([this] {
+                         play(girl1Timeline, "ani1", false);
+                         play(girl2Timeline, "ani1", false);
+                     })
+                     .wait(4)
+                     .then([this] {
+                         play(girl1Timeline, "ani2", false);
+                         play(girl2Timeline, "ani1", false);
+                     })
+                     .wait(4)
+                     .then([this] {
+                         play(girl1Timeline, "Breathing", false);
+                         play(girl2Timeline, "Breathing", false);
+                     })
+                     .wait(3.5)
+                     .build();
+    auto* loop = RepeatForever::create(cycle);
+    loop->setTag(kIdleLoopTag);
+    runAction(loop);
+}
+
+void LevelFrame::loadBigBanner() {
+    busy = 1;
+    if (store()->getBoolForKey("BigBannerCross", false)) {
+        busy = 0;
+        return;
+    }
+    Steps().wait(2).then([this] { loadBigBanner(); }).runOn(this);
+}
+
+void LevelFrame::moreappCheck() {
+    if (store()->getBoolForKey("MoreAppClick", false)) {
+        busy = 0;
+        return;
+    }
+    Steps().wait(2).then([this] { moreappCheck(); }).runOn(this);
+}
+
+// ---------------------------------------------------------------------------------- touches
+
+Vec2 LevelFrame::touchPoint(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+
+bool LevelFrame::inside(const Node* node, Vec2 point) { return node->getBoundingBox().containsPoint(point); }
+
+bool LevelFrame::insideIn(const Node* node, const Node* space, Vec2 point) const {
+    return inside(node, space->convertToNodeSpace(convertToWorldSpace(point)));
+}
+
+bool LevelFrame::overlaps(const Node* a, const Node* b) {
+    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+bool LevelFrame::onTouchBegan(Touch* touch, Event*) {
+    log(" __ %d  __ e = %d", store()->getBoolForKey("touchState", true) ? 1 : 0, int(busy));
+    if (busy) return false;
+    Vec2 point = touchPoint(touch);
+    fingerTrail->setPosition(point);
+    fingerTrail->resetSystem();
+    if (serveButtons(point)) return false;
+    for (const auto& test : beganChain_) {
+        switch (test(point)) {
+            case Claim::FallThrough: break;
+            case Claim::ClaimNow: return true;
+            case Claim::RefuseNow: return false;
+        }
+    }
+    fingerTrail->setPosition(point);
+    fingerTrail->resetSystem();
+    return true;
+}
+
+// Home and next leave the level (true); the more-games button opens its layer and goes on.
+bool LevelFrame::serveButtons(Vec2 point) {
+    if (inside(homeButton, point)) {
+        goHome();
+        return true;
+    }
+    if (inside(nextButton, point)) {
+        goNext();
+        return true;
+    }
+    if (moreGamesButton && inside(moreGamesButton, point)) openMoreGames();
+    return false;
+}
+
+void LevelFrame::goHome() {
+    touchOff();
+    stopAllActions();
+    stopAllEffect();
+    selectionSound();
+    dispatcher()->removeAllEventListeners();
+    runWithInterScene(MainMenu::createScene());
+}
+
+void LevelFrame::goNext() {
+    dispatcher()->removeAllEventListeners();
+    stopAllActions();
+    stopAllEffect();
+    selectionSound();
+    if (config_.nextScene) runScene(config_.nextScene());
+}
+
+void LevelFrame::openMoreGames() {
+    busy = 1;
+    stopAllEffect();
+    selectionSound();
+    store()->setBoolForKey("MoreAppClick", false);
+    moreappCheck();
+#ifdef LEVELS_HAVE_MORE_GAMES
+    addChild(GamePlay::scene(1, 2), 31);
+#endif
+}
+
+void LevelFrame::onTouchMoved(Touch* touch, Event*) {
+    Vec2 point = touchPoint(touch);
+    fingerTrail->setPosition(point);
+    for (const auto& step : movedChain_) step(point);
+}
+
+void LevelFrame::onTouchEnded(Touch*, Event*) {
+    stopTrail();
+    for (const auto& step : endedChain_) step();
+}
+
+void LevelFrame::onTouchCancelled(Touch* touch, Event* event) { onTouchEnded(touch, event); }
+
+// ------------------------------------------------------------------------------------ helpers
+
+std::string LevelFrame::voiceClip() { return std::string(config_.voiceFolder) + std::to_string(rand() % 9) + ".mp3"; }
+
+void LevelFrame::praise() {
+    praiseBurst();
+    praiseVoice();
+}
+
+void LevelFrame::praiseBurst() {
+    stopAllEffect();
+    burst();
+}
+
+void LevelFrame::praiseVoice() { playEffect(voiceClip()); }
+
+void LevelFrame::voiceAndBurst() {
+    praiseVoice();
+    burst();
+}
+
+void LevelFrame::showHand(Vec2 point) {
+    handPointer->setVisible(true);
+    handPointer->setPosition(point);
+}
+
+void LevelFrame::play(ActionTimeline* timeline, const std::string& animation, bool loop) {
+    if (timeline) timeline->play(animation, loop);
+}
+
+void LevelFrame::park(ActionTimeline* timeline, int frame) {
+    if (timeline) timeline->gotoFrameAndPause(frame);
+}
+
+Sprite* LevelFrame::sprite(Node* parent, const std::string& name) {
+    return dynamic_cast<Sprite*>(childOf(parent, name));
+}
+
+ParticleSystem* LevelFrame::stoppedParticle(Node* parent, const std::string& name) {
+    auto* particle = dynamic_cast<ParticleSystem*>(childOf(parent, name));
+    stop(particle);
+    return particle;
+}
+
+void LevelFrame::setPicture(Node* node, const std::string& picture) {
+    if (auto* asSprite = dynamic_cast<Sprite*>(node)) asSprite->setTexture(picture);
+}
+
+void LevelFrame::showPanel(int k) {
+    panel(k)->setVisible(true);
+    panel(k)->setScale(1);
+}
+
+void LevelFrame::fadePanel(int k, bool in) {
+    panel(k)->runAction(in ? static_cast<FiniteTimeAction*>(FadeIn::create(1)) : FadeOut::create(1));
+}
+
+void LevelFrame::resetProgress() {
+    progressInner->setScaleX(0);
+    progressBar->setVisible(false);
+}
+
+bool LevelFrame::scrubMove(ParticleSystem* particle, const std::string& loopSoundFile, const ScrubLayers& layers) {
+    progressBar->setVisible(true);
+    hideHand();
+    if (particle && !particle->isActive()) particle->resetSystem();
+    if (!loopSound) {
+        loopSound = 1;
+        playEffect(loopSoundFile, true);
+    }
+    float progress = progressInner->getScaleX();
+    if (progress < 1.0f) {
+        // Opacities stay within 0..255 rather than wrapping round.
+        for (Node* layer : layers.falling) layer->setOpacity(uint8_t(std::max(0, int(layer->getOpacity()) - 1)));
+        for (Node* layer : layers.rising) layer->setOpacity(uint8_t(std::min(255, int(layer->getOpacity()) + 1)));
+        progressInner->setScaleX(float(double(progress) + 0.004));
+        return false;
+    }
+    stopAllEffect();
+    resetProgress();
+    for (Node* layer : layers.falling) layer->setOpacity(0);
+    for (Node* layer : layers.rising) layer->setOpacity(255);
+    loopSound = 0;
+    if (particle) particle->stopSystem();
+    return true;
+}
+
+void LevelFrame::levelEnd() {
+    playEffect("sounds/star-particles-2.mp3");
+    LevelUp* popup = LevelUp::createLevelUp(nullptr, this, config_.number);
+    moreGamesButton->setVisible(false);
+    // Without a popup the level keeps its own (hidden) more-games button and simply stays put.
+    if (popup) {
+        moreGamesButton = popup->returnAppppromotion();
+        if (moreGamesButton) moreGamesButton->setVisible(true);
+        if (config_.number == 4) popup->returncapture();
+        addChild(popup, 31);
+        popup->showLevel();
+        if (config_.number == 4) popup->returncapture();
+    } else {
+        moreGamesButton = nullptr;
+    }
+    nextButton->setScale(0);
+    homeButton->setScale(0);
+    cameraSprite->setScale(0);
+    hideSoundBtn();
+}

@@ -1,0 +1,215 @@
+// What the four level scenes share: construction and layout, the overlays a level hosts and the busy
+// flag it waits on, the timed intro, the girls' idle loop, and the touch frame that walks a level's
+// chain of stage gates. A level describes itself with a LevelConfig and fills the three touch chains
+// with the stage mechanisms of levels/Stages.h.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/csb.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "promotion/loadAd.h"
+
+using Gate = uint8_t;  // 1 = the target accepts a touch now (or: is carried now, for drag flags)
+
+// How a work panel is hidden at the start, and how panel 1 is shown by the intro.
+enum class PanelHiding { Invisible, ScaleZero };
+enum class PanelReveal { Visible, Scale, VisibleAndScale };
+
+struct LevelConfig {
+    int number = 1;
+    const char* className = "";
+    const char* sceneFile = "";       // root node and main timeline
+    const char* backgroundFile = nullptr;  // timeline of the root's "bg", or none
+    const char* girl1File = "";
+    const char* girl2File = "";
+    PanelHiding panelHiding = PanelHiding::Invisible;
+    const char* startSound = "";
+    double introWait = 2.5;           // before work panel 1 is shown
+    PanelReveal panel1Reveal = PanelReveal::Visible;
+    bool nextButtonShown = true;
+    const char* voiceFolder = "sounds/tool/speaking/";
+    engine::Scene* (*nextScene)() = nullptr;
+};
+
+// What a gate test of the touch-began chain decided.
+enum class Claim { FallThrough, ClaimNow, RefuseNow };
+
+// Timed steps written as waits and call-backs, run as one sequence on a node.
+class Steps {
+public:
+    Steps& wait(double seconds);
+    Steps& then(std::function<void()> fn);
+    Steps& action(engine::FiniteTimeAction* action);
+    engine::FiniteTimeAction* build() const;
+    void runOn(engine::Node* node) const;
+
+private:
+    std::vector<engine::FiniteTimeAction*> actions_;
+};
+
+class LevelFrame : public engine::Layer, public loadAd {
+public:
+    static constexpr float kTopBand = 544.f;
+    static constexpr int kIdleLoopTag = 0x1d1e;
+
+    explicit LevelFrame(const LevelConfig& config) : config_(config) {}
+
+    // The scene with its physics world and the level layer in it.
+    template <class Level>
+    static engine::Scene* makeScene() {
+        auto* scene = engine::Scene::createWithPhysics();
+        if (auto* level = Level::create(scene->getPhysicsWorld())) scene->addChild(level);
+        return scene;
+    }
+    template <class Level>
+    static Level* makeLevel(engine::PhysicsWorld* world) {
+        auto* level = new Level();
+        if (!level->init(world)) {
+            delete level;
+            return nullptr;
+        }
+        level->autorelease();
+        return level;
+    }
+
+    using engine::Layer::init;
+    virtual bool init(engine::PhysicsWorld* world);
+    std::string getDescription() const override { return config_.className; }
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    void onAcceleration(engine::Acceleration*, engine::Event*) {}
+
+    void setPhyWorld(engine::PhysicsWorld* world);
+    bool onContactBegin() { return false; }
+    bool onContactPreSolve() { return false; }
+    void onContactPostSolve() {}
+
+    void loadBigBanner();
+    void moreappCheck();
+    void charAni();
+
+    // --- helpers the stages share
+    const LevelConfig& config() const { return config_; }
+    engine::Vec2 touchPoint(engine::Touch* touch) const;
+    static bool inside(const engine::Node* node, engine::Vec2 point);
+    // The touch point taken into `space`'s own node space first (a grid, a panel's backdrop).
+    bool insideIn(const engine::Node* node, const engine::Node* space, engine::Vec2 point) const;
+    static bool overlaps(const engine::Node* a, const engine::Node* b);
+    void selectionSound() { playEffect("sounds/selection.mp3"); }
+    void praise();             // stop effects, burst, voice
+    void praiseBurst();        // the first half of a split praise: stop effects, burst
+    void praiseVoice();        // the voice clip alone
+    void voiceAndBurst();      // a voice clip over the running effects, then the burst
+    std::string voiceClip();
+    void burst() { burstParticle->resetSystem(); }
+    void showHand(engine::Vec2 point);
+    void hideHand() { handPointer->setVisible(false); }
+    void touchOn() { enableSceneTouch(); }
+    void touchOff() { disableSceneTouch(); }
+    void stopTrail() { fingerTrail->stopSystem(); }
+    static void play(engine::ActionTimeline* timeline, const std::string& animation, bool loop);
+    static void park(engine::ActionTimeline* timeline, int frame);
+    void playMain(const std::string& animation, bool loop) { play(mainTimeline, animation, loop); }
+    engine::Node* child(const std::string& name) { return engine::requireChild(levelRoot, name); }
+    static engine::Node* childOf(engine::Node* parent, const std::string& name) {
+        return engine::requireChild(parent, name);
+    }
+    static engine::Sprite* sprite(engine::Node* parent, const std::string& name);
+    // A particle node of the scene file, stopped (null when the file holds another kind of node).
+    static engine::ParticleSystem* stoppedParticle(engine::Node* parent, const std::string& name);
+    static void restart(engine::ParticleSystem* particle) {
+        if (particle) particle->resetSystem();
+    }
+    static void stop(engine::ParticleSystem* particle) {
+        if (particle) particle->stopSystem();
+    }
+    static void setPicture(engine::Node* node, const std::string& picture);
+    engine::Node* panel(int k) const { return workPanels[k - 1]; }
+    engine::ActionTimeline* panelTimeline(int k) const { return panelTimelines[k - 1]; }
+    void showPanel(int k);  // visible and scale 1 (the panels opened by the level's own stages)
+    void fadePanel(int k, bool in);
+    // The scrub progress rule for one move; true on the completing move.
+    struct ScrubLayers {
+        std::vector<engine::Node*> falling, rising;
+    };
+    bool scrubMove(engine::ParticleSystem* particle, const std::string& loopSoundFile, const ScrubLayers& layers);
+    void resetProgress();
+    void levelEnd();
+
+    // --- the touch chains the level fills, in its order
+    using BeganTest = std::function<Claim(engine::Vec2)>;
+    using MovedStep = std::function<void(engine::Vec2)>;
+    using EndedStep = std::function<void()>;
+    void onBegan(BeganTest test) { beganChain_.push_back(std::move(test)); }
+    void onMoved(MovedStep step) { movedChain_.push_back(std::move(step)); }
+    void onEnded(EndedStep step) { endedChain_.push_back(std::move(step)); }
+
+    // Called when the intro has shown panel 1 and started its first hint: arms the first wand piece.
+    std::function<void()> onIntroDone;
+
+    // --- frame state
+    Gate busy = 0;
+    Gate loopSound = 0;
+    Gate snapBack = 0;
+    int32_t pickedPiece = 0;
+    int32_t pickedItem = 0;
+    int32_t binCount = 0;
+    std::array<Gate, 6> trayGate{};  // "btn" + k, index k (0 unused)
+
+    // --- nodes (the scene graph owns them)
+    engine::Node* levelRoot = nullptr;
+    engine::ActionTimeline* mainTimeline = nullptr;
+    engine::ActionTimeline* backgroundTimeline = nullptr;
+    engine::Node* girl1 = nullptr;
+    engine::Node* girl2 = nullptr;
+    engine::ActionTimeline* girl1Timeline = nullptr;
+    engine::ActionTimeline* girl2Timeline = nullptr;
+    engine::Node* stickBone = nullptr;
+    std::array<engine::Node*, 5> workPanels{};
+    std::array<engine::ActionTimeline*, 5> panelTimelines{};
+    engine::Node* moreGamesButton = nullptr;
+    engine::Node* tickButton = nullptr;
+    engine::Node* progressBar = nullptr;
+    engine::Node* progressInner = nullptr;
+    engine::Sprite* handPointer = nullptr;
+    engine::ParticleSystem* burstParticle = nullptr;
+    engine::ParticleSystem* fingerTrail = nullptr;
+    engine::Sprite* homeButton = nullptr;
+    engine::Sprite* nextButton = nullptr;
+    engine::Sprite* cameraSprite = nullptr;
+    engine::PhysicsWorld* physicsWorld = nullptr;
+
+protected:
+    // The level's own nodes and stages, looked up and wired after the frame's nodes exist.
+    virtual void buildStages() = 0;
+
+private:
+    void listen();
+    void addBackdropAndParticles();
+    void loadScene();
+    void prepareGirls();
+    void preparePanels();
+    void prepareBarAndTick();
+    void addButtonColumn();
+    void runIntro();
+    bool serveButtons(engine::Vec2 point);
+    void goHome();
+    void goNext();
+    void openMoreGames();
+
+    LevelConfig config_;
+    std::vector<BeganTest> beganChain_;
+    std::vector<MovedStep> movedChain_;
+    std::vector<EndedStep> endedChain_;
+};

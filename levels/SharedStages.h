@@ -1,0 +1,126 @@
+// The stages that open and close every level, written once and driven by each level's values:
+// the wand assembly and its cut scene, the bin, the objects put back, the floor tools, the traced
+// gift box, the box and the spray that ends the level.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "levels/Stages.h"
+
+// A timed scene written as points in time from its start (the steps are spaced by waits).
+struct TimedStep {
+    double at;
+    std::function<void()> step;
+};
+void runTimed(engine::Node* node, const std::vector<TimedStep>& steps);
+
+struct PlacedObject {
+    int frame;          // main timeline frame parked while it is carried
+    engine::Vec2 home;  // where a drag return sends it
+};
+
+struct OpeningValues {
+    std::vector<int> wandFrames{30, 130, 235, 340};
+    engine::Vec2 wandDoneHand{435, 320};
+    std::function<void()> cutSceneCleanUp;  // what the magic shine uncovers besides "bgClean"
+    int itemCount = 10;
+    std::string itemPictureStem = "binItems/";
+    engine::Vec2 itemHand{220, 175};
+    std::vector<PlacedObject> objects{{835, {268, 290}}, {935, {171, 190}}};
+};
+
+class OpeningStages {
+public:
+    OpeningStages(LevelFrame& level, OpeningValues values);
+
+    // The touch chains, in the order every level tests them.
+    void addBegan();
+    void addMoved();
+    void addEnded();
+
+    std::unique_ptr<PieceSet> wand;
+    std::unique_ptr<PieceSet> items;
+    std::vector<std::unique_ptr<DragTool>> objects;
+    Gate fullStickGate = 0;
+    std::vector<Gate> objectGates;
+    std::array<engine::Node*, 6> trayButtons{};  // "btn" + k, index k
+
+private:
+    void buildWand();
+    void buildBin();
+    void buildObjects();
+    void cutScene();
+    void openBin();
+    void dropInBin(int k);
+    void placed(int j);
+    void showTray(bool shown);
+
+    LevelFrame& level_;
+    OpeningValues values_;
+    engine::Node* fullStick_ = nullptr;
+    engine::Node* bgClean_ = nullptr;
+    engine::ParticleSystem* magicShine_[2] = {nullptr, nullptr};
+    engine::Node* btnGrid_ = nullptr;
+    engine::Node* binBack_ = nullptr;
+    engine::Sprite* itemDrop_ = nullptr;
+    engine::ParticleSystem* binPart_ = nullptr;
+};
+
+struct FloorTool {
+    int button;               // tray button "btn" + button
+    std::string tool;         // the tool's node
+    std::vector<std::string> falling, rising;  // dirt layers
+    std::string particle;
+    std::string loopSound;
+};
+
+struct ClosingValues {
+    std::vector<FloorTool> tools;
+    engine::Vec2 toolRest{900, 369};
+    int floorFrame = 1050;
+    engine::Vec2 floorHand{450, 200};
+    std::vector<engine::Vec2> dotHomes{{385, 187}, {466, 287}, {634, 267}};
+    std::vector<int> dotFrames{60, 120, 170};
+    engine::Vec2 boxHand{588, 344};
+    bool hasShinePart = true;
+    double sprayPraiseAt = 7;
+};
+
+class ClosingStages {
+public:
+    ClosingStages(LevelFrame& level, OpeningStages& opening, ClosingValues values);
+
+    void addFloorBegan();
+    void addBoxBegan();
+    void addFloorMoved();
+    void addBoxMoved();
+    void addEnded();
+
+    // What the stage before BoxTrace does at its end: panel 5 in, its first hint, dot 1 armed.
+    void openBoxPanel();
+
+    std::vector<std::unique_ptr<DragTool>> tools;
+    std::vector<std::unique_ptr<DragTool>> dots;
+    std::vector<Gate> dotGates;
+    Gate boxGate = 0, giftTickGate = 0, sprayGate = 0;
+
+private:
+    void buildFloor();
+    void buildDots();
+    void toolDone(size_t t);
+    void dotDone(int i);
+    void openBox();
+    void closeGift();
+    void spray();
+
+    LevelFrame& level_;
+    OpeningStages& opening_;
+    ClosingValues values_;
+    engine::Node* panel5_ = nullptr;
+    engine::ParticleSystem* round_ = nullptr;
+    engine::ParticleSystem* shineStar_ = nullptr;
+    engine::ParticleSystem* shinePart_ = nullptr;
+    engine::Node* box_ = nullptr;
+    engine::Node* spray_ = nullptr;
+};
