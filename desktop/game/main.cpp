@@ -42,6 +42,8 @@ harness::Options harnessOptionsFrom(const desktop::Options& o) {
     h.resourceRoot = o.resourceRoot;
     h.promotionURL = o.promotionURL;
     h.privacyURL = o.privacyURL;
+    // Scripts want a missing asset name to stop them; a player would rather keep playing.
+    h.strictAssets = o.headless || !o.script.empty();
     return h;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio_sdl.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/src/render/sdl_renderer.h"
@@ -161,6 +162,7 @@ int runWindow(harness::Options harnessOptions, const std::optional<harness::Scri
     try {
         std::unique_ptr<WindowLoop> loop;
         harnessOptions.services = [] { return std::make_unique<WindowServices>(); };
+        harnessOptions.atLaunch = [] { engine::AudioEngine::getInstance()->setBackend(engine::createSdlAudioBackend()); };
         // A script in a window is played at full speed, each frame shown.
         harnessOptions.afterFrame = [&] {
             if (!loop) return;

@@ -129,6 +129,7 @@ void Game::start() {
     if (!options_.privacyURL.empty()) platform.setSetting("privacy.url", options_.privacyURL);
     platform.setSetting("assets.strict", options_.strictAssets ? "1" : "0");
     if (options_.services) platform.setServices(options_.services());
+    if (options_.atLaunch) options_.atLaunch();
 
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options_.resourceRoot);
@@ -359,7 +360,7 @@ bool Game::sawAd(const std::string& method, int arg, bool sinceLastCheck) {
 void Game::renderFrame(engine::SdlRenderer& renderer) {
     engine::Director* d = director();
     if (const engine::GLView* view = d->getOpenGLView()) renderer.setDesignSize(view->getDesignResolutionSize());
-    renderer.renderFrame(d->getRunningScene());
+    renderer.renderDirectorFrame();
 }
 
 bool Game::screenshot(const std::string& pngPath) {

@@ -39,6 +39,8 @@ struct Options {
     bool render = false;       // create a renderer for screenshots
     // The platform services to install at every launch (a window's URL opener); empty: recording.
     std::function<std::unique_ptr<engine::PlatformServices>()> services;
+    // Run before the entry point at every launch (a window installs the device audio).
+    std::function<void()> atLaunch;
     // Called after every frame (a window presents it).
     std::function<void()> afterFrame;
 };

@@ -83,7 +83,19 @@ int SdlRenderer::targetHeight() const {
     return h;
 }
 
+void SdlRenderer::renderDirectorFrame() {
+    beginFrame();
+    engine::renderFrame(*this);
+    endFrame();
+}
+
 void SdlRenderer::renderFrame(Node* root) {
+    beginFrame();
+    if (root) renderTree(root, *this);
+    endFrame();
+}
+
+void SdlRenderer::beginFrame() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     // Exact fit: x and y stretch independently, whatever the window's shape.
@@ -92,7 +104,9 @@ void SdlRenderer::renderFrame(Node* root) {
     targetH_ = h;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (root) renderTree(root, *this);
+}
+
+void SdlRenderer::endFrame() {
     SDL_RenderFlush(renderer_);
     if (++frames_ % kCollectEveryFrames == 0) releaseUnusedTextures();
 }

@@ -27,7 +27,8 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // A whole frame of `root` (normally the running scene): clear, draw, flush.
+    // A whole frame: the director's current one (with the fade), or the tree of `root`.
+    void renderDirectorFrame();
     void renderFrame(Node* root);
     void present();
     // Writes what was drawn last as a PNG; false (with a log line) on failure.
@@ -53,6 +54,8 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     SDL_Texture* textTexture(const std::string& text, int pointSize, Color4B color, int& w, int& h);
     TTF_Font* font(int pointSize);
+    void beginFrame();
+    void endFrame();
     void releaseUnusedTextures();
     SDL_FPoint toTarget(const AffineTransform& world, Vec2 nodePoint) const;
     void fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
