@@ -181,6 +181,27 @@ TEST_F(MenuTest, DisabledOrHiddenMenusAndItemsLetTouchesThrough) {
     EXPECT_EQ(fired, 4);
 }
 
+TEST_F(MenuTest, OneSpriteMayServeAsBothPicturesAndBeSwappedAgain) {
+    auto picture = [](const char* name) {
+        return Sprite::createWithSpriteFrame(
+            SpriteFrame::create(Texture2D::createFromPixels(name, 30, 30, {}), Rect(0, 0, 30, 30)));
+    };
+    for (const char* name : {"off", "on", "off"}) {
+        Sprite* both = picture(name);
+        item->setNormalImage(both);
+        item->setSelectedImage(both);
+        AutoreleasePool::instance().drain();
+        ASSERT_EQ(item->getChildrenCount(), 1u) << name;
+        EXPECT_TRUE(both->isVisible());
+        EXPECT_EQ(item->getContentSize(), Size(30, 30));
+        dispatcher()->dispatchTouchBegan(1, Vec2(100, 100));
+        EXPECT_TRUE(both->isVisible()) << "pressed shows the same picture";
+        dispatcher()->dispatchTouchEnded(1, Vec2(100, 100));
+        EXPECT_TRUE(both->isVisible());
+    }
+    EXPECT_EQ(fired, 3);
+}
+
 TEST_F(MenuTest, AnItemMayTakeItsMenuOffTheStage) {
     item->setCallback([this](Ref*) {
         ++fired;

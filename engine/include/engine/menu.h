@@ -48,6 +48,7 @@ public:
 
 protected:
     void updateImagesVisibility();
+    void replaceImage(Node*& slot, Node* image);
     Node* normal_ = nullptr;
     Node* selectedImage_ = nullptr;
     Node* disabled_ = nullptr;

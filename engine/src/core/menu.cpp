@@ -42,32 +42,34 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
     return item;
 }
 
-namespace {
-// Replaces one of the item's image children.
-void swapImage(Node* item, Node*& slot, Node* image) {
+// One node may serve as several of the images (the same sprite as normal and pressed picture):
+// a replaced image leaves the item only when no other slot still shows it.
+void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
     if (slot == image) return;
-    if (slot) item->removeChild(slot, true);
+    RefPtr<Node> old(slot);
     slot = image;
+    Node* previous = old.get();
+    if (previous && previous != normal_ && previous != selectedImage_ && previous != disabled_)
+        removeChild(previous, true);
     if (!image) return;
     image->setAnchorPoint(Vec2(0, 0));
     image->setPosition(0, 0);
-    item->addChild(image);
+    if (!image->getParent()) addChild(image);
 }
-}  // namespace
 
 void MenuItemSprite::setNormalImage(Node* image) {
-    swapImage(this, normal_, image);
+    replaceImage(normal_, image);
     if (normal_) setContentSize(normal_->getContentSize());
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setSelectedImage(Node* image) {
-    swapImage(this, selectedImage_, image);
+    replaceImage(selectedImage_, image);
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setDisabledImage(Node* image) {
-    swapImage(this, disabled_, image);
+    replaceImage(disabled_, image);
     updateImagesVisibility();
 }
 
@@ -87,11 +89,12 @@ void MenuItemSprite::setEnabled(bool e) {
 }
 
 void MenuItemSprite::updateImagesVisibility() {
-    const bool showDisabled = !enabled_ && disabled_;
-    const bool showSelected = enabled_ && selected_ && selectedImage_;
-    if (normal_) normal_->setVisible(!showDisabled && !showSelected);
-    if (selectedImage_) selectedImage_->setVisible(showSelected);
-    if (disabled_) disabled_->setVisible(showDisabled);
+    Node* shown = normal_;
+    if (!enabled_ && disabled_) shown = disabled_;
+    else if (enabled_ && selected_ && selectedImage_) shown = selectedImage_;
+    for (Node* image : {normal_, selectedImage_, disabled_})
+        if (image) image->setVisible(false);
+    if (shown) shown->setVisible(true);
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile, Callback cb) {
