@@ -2,6 +2,7 @@
 // timeline. CSLoader builds the tree and, separately, the timeline object that a node runs.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,16 +68,25 @@ public:
 
     struct Data;  // the file's tracks (shared between timelines of the same file)
 
+    // The nodes the tracks drive on the running node (nullptr: a track whose path is missing).
+    const std::vector<Node*>& getBoundNodes() const { return boundNodes_; }
+
 private:
     friend class CSLoader;
     ActionTimeline() = default;
-    void applyFrame(double frame);
+    void applyFrame(int frame);
     void bindTracks();
+    void unbindTracks();
+    void startRange(int start, int end, bool loop);
 
     std::string file_;
-    const Data* data_ = nullptr;
+    std::shared_ptr<const Data> data_;
     std::map<std::string, AnimationInfo> animations_;
-    std::vector<Node*> boundNodes_;  // per track, resolved against the running node
+    // Per track, resolved against the running node. Descendants are retained so that a node
+    // taken out of the subtree while the timeline runs is never a dangling pointer; the running
+    // node itself is not (it owns the timeline).
+    std::vector<Node*> boundNodes_;
+    bool applyOnStart_ = false;  // a frame was set before the timeline ran on a node
     double frameRate_ = 60;
     int duration_ = 0;
     bool playing_ = false;

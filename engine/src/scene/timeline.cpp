@@ -1,0 +1,205 @@
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/csb.h"
+#include "engine/log.h"
+#include "scene_file.h"
+
+namespace engine {
+namespace {
+
+using Key = ActionTimeline::Data::Key;
+using Track = ActionTimeline::Data::Track;
+
+// Below this a frame counter that should sit on a whole frame is taken to be on it (1/60 s steps
+// do not add up exactly).
+constexpr double kFrameEpsilon = 1e-4;
+
+float eased(csb::Ease ease, float t) {
+    switch (ease) {
+        case csb::Ease::Step: return 0.f;
+        case csb::Ease::In: return t * t;
+        case csb::Ease::Out: return 1.f - (1.f - t) * (1.f - t);
+        case csb::Ease::InOut: return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
+        case csb::Ease::Linear: break;
+    }
+    return t;
+}
+
+bool alwaysSteps(csb::Prop prop) {
+    return prop == csb::Prop::Visible || prop == csb::Prop::Picture || prop == csb::Prop::ZOrder;
+}
+
+// The keyframe in force at `frame` and the fraction of the way to the next one.
+const Key& segmentAt(const Track& track, int frame, const Key*& next, float& t) {
+    const auto& keys = track.keys;
+    auto after = std::upper_bound(keys.begin(), keys.end(), frame, [](int f, const Key& k) { return f < k.frame; });
+    next = nullptr;
+    t = 0.f;
+    if (after == keys.begin()) return keys.front();
+    const Key& key = *(after - 1);
+    if (after != keys.end() && !alwaysSteps(track.prop)) {
+        next = &*after;
+        t = eased(key.ease, float(frame - key.frame) / float(after->frame - key.frame));
+    }
+    return key;
+}
+
+float mix(float a, float b, float t) { return a + (b - a) * t; }
+
+uint8_t mixChannel(int a, int b, float t) {
+    return uint8_t(std::clamp(std::lround(mix(float(a), float(b), t)), 0L, 255L));
+}
+
+void applyTrack(const Track& track, Node* node, int frame) {
+    const Key* next = nullptr;
+    float t = 0;
+    const Key& key = segmentAt(track, frame, next, t);
+    const Key& to = next ? *next : key;
+    switch (track.prop) {
+        case csb::Prop::Position: node->setPosition(mix(key.x, to.x, t), mix(key.y, to.y, t)); break;
+        case csb::Prop::Scale: node->setScale(mix(key.x, to.x, t), mix(key.y, to.y, t)); break;
+        case csb::Prop::Rotation: node->setRotation(mix(key.x, to.x, t)); break;
+        case csb::Prop::Opacity: node->setOpacity(mixChannel(int(key.x), int(to.x), t)); break;
+        case csb::Prop::Visible: node->setVisible(key.x != 0.f); break;
+        case csb::Prop::ZOrder:
+            if (node->getLocalZOrder() != key.i) node->setLocalZOrder(key.i);
+            break;
+        case csb::Prop::Color: {
+            const int a = key.i, b = to.i;
+            node->setColor(Color3B(mixChannel((a >> 16) & 255, (b >> 16) & 255, t),
+                                   mixChannel((a >> 8) & 255, (b >> 8) & 255, t), mixChannel(a & 255, b & 255, t)));
+            break;
+        }
+        case csb::Prop::Picture:
+            if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+                const std::string& picture = track.strings[size_t(key.i)];
+                if (sprite->getPictureName() != picture) sprite->setTexture(picture);
+            }
+            break;
+    }
+}
+
+Node* resolve(Node* root, const std::vector<std::string>& steps) {
+    Node* node = root;
+    for (const std::string& step : steps) {
+        node = node->getChildByName(step);
+        if (!node) return nullptr;
+    }
+    return node;
+}
+
+}  // namespace
+
+ActionTimeline::~ActionTimeline() { unbindTracks(); }
+
+const AnimationInfo* ActionTimeline::getAnimationInfo(const std::string& name) const {
+    auto it = animations_.find(name);
+    return it == animations_.end() ? nullptr : &it->second;
+}
+
+void ActionTimeline::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    bindTracks();
+    if (applyOnStart_) {
+        applyOnStart_ = false;
+        applyFrame(currentFrame_);
+    }
+}
+
+void ActionTimeline::bindTracks() {
+    unbindTracks();
+    if (!data_ || !target_) return;
+    boundNodes_.reserve(data_->tracks.size());
+    for (const Track& track : data_->tracks) {
+        Node* node = resolve(target_, track.steps);
+        if (!node)
+            logError("scene file \"%s\": timeline track \"%s\" finds no node under \"%s\"", file_.c_str(),
+                     track.path.c_str(), target_->getName().c_str());
+        if (node && node != target_) node->retain();
+        boundNodes_.push_back(node);
+    }
+}
+
+void ActionTimeline::unbindTracks() {
+    for (Node* node : boundNodes_)
+        if (node && node != target_) node->release();
+    boundNodes_.clear();
+}
+
+void ActionTimeline::stop() {
+    unbindTracks();
+    playing_ = false;
+    Action::stop();
+}
+
+void ActionTimeline::applyFrame(int frame) {
+    if (!data_ || !target_) {
+        applyOnStart_ = true;
+        return;
+    }
+    for (size_t i = 0; i < boundNodes_.size(); ++i)
+        if (boundNodes_[i]) applyTrack(data_->tracks[i], boundNodes_[i], frame);
+}
+
+void ActionTimeline::startRange(int start, int end, bool loop) {
+    startFrame_ = std::clamp(start, 0, duration_);
+    endFrame_ = std::clamp(end < 0 ? duration_ : end, startFrame_, duration_);
+    loop_ = loop;
+    frameTime_ = startFrame_;
+    currentFrame_ = startFrame_;
+    playing_ = true;
+    applyFrame(currentFrame_);
+}
+
+void ActionTimeline::gotoFrameAndPause(int frame) {
+    currentFrame_ = std::clamp(frame, 0, duration_);
+    frameTime_ = currentFrame_;
+    playing_ = false;
+    applyFrame(currentFrame_);
+}
+
+void ActionTimeline::gotoFrameAndPlay(int start, bool loop) { gotoFrameAndPlay(start, -1, loop); }
+
+void ActionTimeline::gotoFrameAndPlay(int start, int end, bool loop) {
+    currentAnimation_.clear();
+    startRange(start, end, loop);
+}
+
+void ActionTimeline::play(const std::string& animationName, bool loop) {
+    const AnimationInfo* info = getAnimationInfo(animationName);
+    if (!info) {
+        const std::string message =
+            "scene file \"" + file_ + "\" has no animation \"" + animationName + "\"";
+        logError("%s", message.c_str());
+        if (CSLoader::isStrict()) throw std::runtime_error(message);
+        return;
+    }
+    currentAnimation_ = animationName;
+    startRange(info->startIndex, info->endIndex, loop);
+}
+
+double ActionTimeline::step(double dt) {
+    if (!playing_ || !data_) return 0;
+    frameTime_ += dt * frameRate_;
+    if (loop_) {
+        const double span = endFrame_ - startFrame_ + 1;
+        if (frameTime_ + kFrameEpsilon >= endFrame_ + 1) {
+            double wrapped = std::fmod(frameTime_ - startFrame_, span);
+            if (span - wrapped < kFrameEpsilon) wrapped = 0;
+            frameTime_ = startFrame_ + wrapped;
+        }
+    } else if (frameTime_ + kFrameEpsilon >= endFrame_) {
+        frameTime_ = endFrame_;
+        playing_ = false;
+    }
+    const int frame = std::clamp(int(std::floor(frameTime_ + kFrameEpsilon)), startFrame_, endFrame_);
+    if (frame != currentFrame_ || !playing_) {
+        currentFrame_ = frame;
+        applyFrame(frame);
+    }
+    return 0;
+}
+
+}  // namespace engine
