@@ -2,6 +2,7 @@
 
 #include "engine/actions.h"
 #include "engine/render.h"
+#include "engine/layer.h"
 #include "engine/sprite.h"
 #include "fixture.h"
 
@@ -182,6 +183,34 @@ TEST_F(CoreTest, RenderTreeDrawsVisibleSpritesWithCascadedOpacity) {
     ASSERT_EQ(r.drawn.size(), 1u);
     EXPECT_EQ(r.drawn[0].first, shown->getTexture());
     EXPECT_EQ(r.drawn[0].second, 102);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoreTest, PhysicsScenesNoteTheEdgeBoxesAttachedUnderThem) {
+    Scene* plain = Scene::create();
+    EXPECT_EQ(plain->getPhysicsWorld(), nullptr);
+    Scene* scene = Scene::createWithPhysics();
+    ASSERT_NE(scene->getPhysicsWorld(), nullptr);
+    Node* edge = Node::create();
+    scene->addChild(edge);
+    PhysicsBody* box = PhysicsBody::createEdgeBox(Size(960, 640), 1.f, 0.5f, 0.2f, 3.f);
+    setPhysicsBody(edge, box);
+    EXPECT_TRUE(scene->getPhysicsWorld()->hasEdgeBodies());
+    EXPECT_EQ(getPhysicsBody(edge), box);
+    EXPECT_TRUE(box->isEdgeBox);
+    EXPECT_FLOAT_EQ(box->border, 3.f);
+}
+
+TEST_F(CoreTest, ScreensTakeTheDesignSizeOfTheView) {
+    GLView* view = GLView::create("game");
+    view->setDesignResolutionSize(1024, 768, ResolutionPolicy::EXACT_FIT);
+    director()->setOpenGLView(view);
+    EXPECT_EQ(director()->getVisibleSize(), Size(1024, 768));
+    EXPECT_EQ(Layer::create()->getContentSize(), Size(1024, 768));
+    EXPECT_EQ(Scene::create()->getContentSize(), Size(1024, 768));
 }
 
 }  // namespace
