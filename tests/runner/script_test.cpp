@@ -1,0 +1,93 @@
+// Script parsing: what a line means, and which lines are refused with their number and reason.
+#include <gtest/gtest.h>
+
+#include "script.h"
+
+namespace {
+
+using harness::Script;
+using harness::ScriptError;
+
+struct BadLine {
+    const char* text;
+    int line;
+    const char* reason;  // part of the message
+};
+
+class ScriptRefuses : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ScriptRefuses, NamesTheLineAndTheReason) {
+    const BadLine& bad = GetParam();
+    try {
+        Script::parse(bad.text);
+        FAIL() << "accepted: " << bad.text;
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.line, bad.line);
+        EXPECT_NE(e.reason.find(bad.reason), std::string::npos) << e.reason;
+        EXPECT_NE(std::string(e.what()).find("line " + std::to_string(bad.line)), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptRefuses,
+    ::testing::Values(BadLine{"wait 1\nfly away\n", 2, "unknown command 'fly'"},
+                      BadLine{"# a comment\n\ntap 10,abc\n", 3, "bad target '10,abc'"},
+                      BadLine{"tap a//b\n", 1, "bad target 'a//b'"},
+                      BadLine{"tap /a\n", 1, "bad target"},
+                      BadLine{"tap\n", 1, "usage: tap TARGET"},
+                      BadLine{"move a steps\n", 1, "usage: move TARGET [steps N]"},
+                      BadLine{"drag a b\n", 1, "usage: drag TARGET to TARGET"},
+                      BadLine{"rub a over 1,2 moves 3\n", 1, "two node paths"},
+                      BadLine{"frames -1\n", 1, "frames must be a whole number"},
+                      BadLine{"wait soon\n", 1, "not a time"},
+                      BadLine{"store k bool maybe\n", 1, "a bool is true or false"},
+                      BadLine{"store k int 1.5\n", 1, "not a whole number"},
+                      BadLine{"store k float 1\n", 1, "usage: store KEY"},
+                      BadLine{"screenshot shot.jpg\n", 1, "must end in .png"},
+                      BadLine{"dump scene\n", 1, "usage: dump tree | dump store"},
+                      BadLine{"expect colour x\n", 1, "unknown check 'expect colour'"},
+                      BadLine{"expect opacity a 300\n", 1, "0 to 255"},
+                      BadLine{"expect visible 3,4\n", 1, "needs a node path"},
+                      BadLine{"expect ad showAd one\n", 1, "not a whole number"}));
+
+TEST(ScriptParse, LeadingStoreLinesPresetTheStoreAndLaterOnesAreCommands) {
+    const Script s = Script::parse(
+        "store soundState bool true\n"
+        "store name string two words\n"
+        "wait 0.5\n"
+        "store levelCount int 3\n");
+    ASSERT_EQ(s.presetStore().size(), 2u);
+    EXPECT_EQ(s.presetStore()[0].key, "soundState");
+    EXPECT_EQ(s.presetStore()[1].value, "two words");
+    ASSERT_EQ(s.commands().size(), 2u);
+    EXPECT_EQ(s.commands()[1].verb, "store");
+    EXPECT_EQ(s.commands()[1].line, 4);
+}
+
+TEST(ScriptParse, FreeTextKeepsSpacesAndHashesInsideWords) {
+    const Script s = Script::parse("expect log count#1 is touch  # why we check\nexpect store key a b\n");
+    ASSERT_EQ(s.commands().size(), 2u);
+    EXPECT_EQ(s.commands()[0].args.at(0), "count#1 is touch");
+    EXPECT_EQ(s.commands()[1].args.at(0), "key");
+    EXPECT_EQ(s.commands()[1].args.at(1), "a b");
+}
+
+TEST(ScriptParse, TargetsAndCounts) {
+    const Script s = Script::parse(
+        "tap 480,320\n"
+        "drag MainMenu/playBtn to -1.5,2 steps 4\n"
+        "rub tools/brush over floor/dust moves 250\n"
+        "move a\n");
+    const auto& c = s.commands();
+    ASSERT_EQ(c.size(), 4u);
+    ASSERT_TRUE(c[0].target.point);
+    EXPECT_EQ(*c[0].target.point, engine::Vec2(480, 320));
+    EXPECT_EQ(c[1].target.path, "MainMenu/playBtn");
+    EXPECT_EQ(*c[1].second.point, engine::Vec2(-1.5f, 2));
+    EXPECT_EQ(c[1].count, 4);
+    EXPECT_EQ(c[2].second.path, "floor/dust");
+    EXPECT_EQ(c[2].count, 250);
+    EXPECT_EQ(c[3].count, 1);
+}
+
+}  // namespace
