@@ -1,14 +1,183 @@
 #include "shell/GamePlaySceneSelection.h"
 
-engine::Scene* GamePlaySceneSelection::createScene() { return engine::Scene::create(); }
+#include <string>
+
+#include "levels/GamePlaySceneLevel1.h"
+#include "levels/GamePlaySceneLevel2.h"
+#include "levels/GamePlaySceneLevel3.h"
+#include "levels/GamePlaySceneLevel4.h"
+#include "promotion/BigBannerPromotion.h"
+#include "promotion/GamePlay.h"
+#include "promotion/exitMenu.h"
+#include "shell/MainMenu.h"
+#include "promotion/OverlayPoll.h"
+#include "shell/ScreenKit.h"
+
+using screen::call;
+using screen::play;
+using screen::wait;
+
+namespace {
+
+engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+
+using SceneFactory = engine::Scene* (*)();
+const SceneFactory kLevelScenes[GamePlaySceneSelection::kBoards] = {
+    &GamePlaySceneLevel1::createScene, &GamePlaySceneLevel2::createScene, &GamePlaySceneLevel3::createScene,
+    &GamePlaySceneLevel4::createScene};
+
+}  // namespace
+
+engine::Scene* GamePlaySceneSelection::createScene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = GamePlaySceneSelection::create()) scene->addChild(layer);
+    return scene;
+}
+
+GamePlaySceneSelection* GamePlaySceneSelection::create() {
+    auto* layer = new GamePlaySceneSelection();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
 GamePlaySceneSelection::~GamePlaySceneSelection() = default;
-void GamePlaySceneSelection::onEnter() { engine::Layer::onEnter(); }
-void GamePlaySceneSelection::onEnterTransitionDidFinish() { engine::Layer::onEnterTransitionDidFinish(); }
-bool GamePlaySceneSelection::init() { return engine::Layer::init(); }
-bool GamePlaySceneSelection::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
-void GamePlaySceneSelection::onTouchMoved(engine::Touch*, engine::Event*) {}
-void GamePlaySceneSelection::onTouchEnded(engine::Touch*, engine::Event*) {}
-void GamePlaySceneSelection::onTouchCancelled(engine::Touch*, engine::Event*) {}
+
+bool GamePlaySceneSelection::init() {
+    if (!engine::Layer::init()) return false;
+    setName("GamePlaySceneSelection");
+    engine::TextureCache::instance().removeAllTextures();
+    registerInput();
+    store()->getBoolForKey("checkBanner", false);
+    screen::addBlackFrame(this);
+
+    selectionRoot = engine::CSLoader::createNode("Selection.csb");
+    addChild(selectionRoot, 0);
+    selectionTimeline = screen::runTimeline(selectionRoot, "Selection.csb", true);
+    moreGamesButton = screen::child(selectionRoot, "apppromotionbtn");
+    loadBoards();
+    return true;
+}
+
+void GamePlaySceneSelection::registerInput() {
+    screen::registerIgnoredAccelerometer(this);
+    screen::registerTouchListener(
+        this, touchListener, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
+        [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); },
+        [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); },
+        [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); });
+}
+
+void GamePlaySceneSelection::loadBoards() {
+    for (int n = 1; n <= kBoards; ++n) {
+        boards[n - 1] = screen::child(selectionRoot, "select" + std::to_string(n));
+        boardTimelines[n - 1] = screen::runTimeline(boards[n - 1], "Select" + std::to_string(n) + ".csb", true);
+        boardEnabled[n - 1] = false;
+    }
+}
+
+void GamePlaySceneSelection::onEnter() {
+    addSoundButton(32, 33, this);
+    showSoundBtn();
+    addChild(BigBannerPromotion::scene(1, 2), 31);
+    loadBigBanner();
+    fingerTrail = screen::createFingerTrail();
+    fingerTrail->setPosition(engine::Vec2(480, 320));
+    addChild(fingerTrail, 6);
+    screen::stop(fingerTrail);
+    homeButton = engine::Sprite::create("home.png");
+    homeButton->setName("homeButton");
+    homeButton->setPosition(engine::Vec2(99, 33));
+    addChild(homeButton, 1);
+    exitPopup = exitMenu::createExitMenu(nullptr, this);
+    if (exitPopup) {
+        exitPopup->setGlobalZOrder(10);
+        addChild(exitPopup, 30);
+    }
+    engine::Layer::onEnter();
+}
+
+void GamePlaySceneSelection::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    play(selectionTimeline, "ani", true);
+    auto playOnBoards = [this](const char* animation, bool loop) {
+        return call([this, animation, loop] {
+            for (auto* timeline : boardTimelines) play(timeline, animation, loop);
+        });
+    };
+    runAction(engine::Sequence::create(call([this] {
+                                           playEffect("sounds/game-mode-choose.mp3");
+                                           for (bool& enabled : boardEnabled) enabled = true;
+                                       }),
+                                       wait(1.0), playOnBoards("boardIn", false), wait(2.0),
+                                       playOnBoards("blink", true)));
+}
+
+void GamePlaySceneSelection::loadBigBanner() {
+    busy = true;
+    overlay::pollStep(
+        this, "BigBannerCross",
+        [this] {
+            busy = false;
+            stopAllEffect();
+        },
+        [this] { loadBigBanner(); });
+}
+
+void GamePlaySceneSelection::moreappCheck() {
+    overlay::pollStep(this, "MoreAppClick", [this] { busy = false; }, [this] { moreappCheck(); });
+}
+
+engine::Vec2 GamePlaySceneSelection::layerPoint(engine::Touch* touch) const { return screen::layerPoint(this, touch); }
+bool GamePlaySceneSelection::hits(engine::Node* node, engine::Vec2 point) { return screen::hits(node, point); }
+
+bool GamePlaySceneSelection::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    engine::log(" __ %d  __ e = %d", store()->getBoolForKey("touchState", true) ? 1 : 0, busy ? 1 : 0);
+    if (busy) return false;
+    const engine::Vec2 point = layerPoint(touch);
+    fingerTrail->setPosition(point);
+    screen::restart(fingerTrail);
+
+    // The more-games button does not end the handler: home and the boards still see this touch.
+    if (hits(moreGamesButton, point)) openMoreGames();
+    if (hits(homeButton, point)) {
+        leaveTo(&MainMenu::createScene);
+        return false;
+    }
+    for (int i = 0; i < kBoards; ++i) {
+        if (boardEnabled[i] && hits(boards[i], point)) {
+            boardEnabled[i] = false;
+            busy = true;
+            leaveTo(kLevelScenes[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void GamePlaySceneSelection::openMoreGames() {
+    busy = true;
+    stopAllEffect();
+    playEffect("sounds/selection.mp3");
+    store()->setBoolForKey("MoreAppClick", false);
+    moreappCheck();
+    addChild(GamePlay::scene(1, 2), 31);
+}
+
+void GamePlaySceneSelection::leaveTo(engine::Scene* (*createNext)()) {
+    screen::removeAllListeners();
+    stopAllActions();
+    stopAllEffect();
+    playEffect("sounds/selection.mp3");
+    runScene(createNext());
+}
+
+void GamePlaySceneSelection::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    fingerTrail->setPosition(layerPoint(touch));
+}
+void GamePlaySceneSelection::onTouchEnded(engine::Touch*, engine::Event*) { screen::stop(fingerTrail); }
+void GamePlaySceneSelection::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 void GamePlaySceneSelection::onAcceleration(engine::Acceleration*, engine::Event*) {}
-void GamePlaySceneSelection::loadBigBanner() {}
-void GamePlaySceneSelection::moreappCheck() {}

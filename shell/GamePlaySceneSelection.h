@@ -36,7 +36,7 @@ private:
     engine::Vec2 layerPoint(engine::Touch* touch) const;
     static bool hits(engine::Node* node, engine::Vec2 point);
     void openMoreGames();
-    void leaveTo(engine::Scene* (*createScene)());
+    void leaveTo(engine::Scene* (*createNext)());
 
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
     exitMenu* exitPopup = nullptr;

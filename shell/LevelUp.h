@@ -31,7 +31,6 @@ private:
     LevelUp() = default;
     using engine::Layer::init;
     void lookUpNodes();
-    void leave(engine::Scene* scene);
     void openMoreGames();
 
     engine::EventListenerTouchOneByOne* touchListener = nullptr;

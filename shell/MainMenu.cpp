@@ -1,17 +1,384 @@
 #include "shell/MainMenu.h"
 
-engine::Scene* MainMenu::createScene() { return engine::Scene::create(); }
+#include "promotion/GamePlay.h"
+#include "promotion/Promotion.h"
+#include "promotion/Root.h"
+#include "promotion/exitMenu.h"
+#include "promotion/zephPolicy.h"
+#include "shell/GamePlaySceneSelection.h"
+#include "promotion/OverlayPoll.h"
+#include "shell/ScreenKit.h"
+
+using screen::call;
+using screen::hits;
+using screen::play;
+using screen::wait;
+
+namespace {
+
+engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+
+const char* kStorePage = "market://details?id=com.tumblefern.quillmoorspark";
+
+}  // namespace
+
+engine::Scene* MainMenu::createScene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = MainMenu::create()) scene->addChild(layer);
+    return scene;
+}
+
+MainMenu* MainMenu::create() {
+    auto* layer = new MainMenu();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
 MainMenu::~MainMenu() = default;
-void MainMenu::onEnter() { engine::Layer::onEnter(); }
-void MainMenu::onEnterTransitionDidFinish() { engine::Layer::onEnterTransitionDidFinish(); }
-bool MainMenu::init() { return engine::Layer::init(); }
-bool MainMenu::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
-void MainMenu::onTouchMoved(engine::Touch*, engine::Event*) {}
-void MainMenu::onTouchEnded(engine::Touch*, engine::Event*) {}
-void MainMenu::onTouchCancelled(engine::Touch*, engine::Event*) {}
+
+bool MainMenu::init() {
+    if (!engine::Layer::init()) return false;
+    setName("MainMenu");
+    engine::TextureCache::instance().removeAllTextures();
+    // The more-games list is asked for once per launch; the launch clears "dDone".
+    if (!store()->getBoolForKey("dDone", false)) {
+        store()->setBoolForKey("dDone", true);
+        Promotion::getInstance()->callforMoreApps();
+    }
+    Root::getInstance()->showAds(1);
+    registerInput();
+    store()->getBoolForKey("checkBanner", false);
+    screen::addBlackFrame(this);
+
+    privacyEnabled = false;
+    moreGamesEnabled = false;
+    noticeTappable = false;
+    playEnabled = true;
+    if (store()->getBoolForKey("cookiesShow", false)) {
+        moreGamesEnabled = true;
+        playEnabled = true;
+        privacyEnabled = true;
+    } else {
+        showCookieNotice();
+    }
+    busy = false;
+    titleTappable = false;
+    store()->setBoolForKey("internetoff", false);
+
+    fingerTrail = screen::createFingerTrail();
+    loadMenuScene();
+    loadButtonTimelines();
+    loadRateUsPopup();
+    return true;
+}
+
+void MainMenu::registerInput() {
+    screen::registerIgnoredAccelerometer(this);
+    screen::registerTouchListener(
+        this, touchListener, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
+        [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); },
+        [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); },
+        [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); });
+}
+
+// Until the player acknowledges it, only play is live of the three main buttons.
+void MainMenu::showCookieNotice() {
+    cookieNotice = engine::Sprite::create("privecypolicy/cookiesBg.png");
+    cookieNotice->setName("cookieNotice");
+    cookieNotice->setPosition(engine::Vec2(480, 41.45f));
+    addChild(cookieNotice, 2);
+    okButton = engine::Sprite::create("privecypolicy/okbtn.png");
+    okButton->setName("okButton");
+    okButton->setPosition(engine::Vec2(891.96f, 74.31f));
+    addChild(okButton, 3);
+    noticeOkArmed = true;
+    noticeTappable = true;
+}
+
+void MainMenu::loadMenuScene() {
+    menuRoot = engine::CSLoader::createNode("mainMenu.csb");
+    addChild(menuRoot, 0);
+    menuTimeline = screen::runTimeline(menuRoot, "mainMenu.csb", true);
+    playButton = screen::child(menuRoot, "playBtn");
+    moreGamesButton = screen::child(menuRoot, "moreApps");
+    title = screen::child(menuRoot, "title");
+    dust = screen::child(menuRoot, "dust");
+    girls[0] = screen::child(menuRoot, "Girl1");
+    girls[1] = screen::child(menuRoot, "Girl2");
+    rateUsButton = screen::child(menuRoot, "rateUs");
+    privacyButton = screen::child(menuRoot, "privacybtn");
+    playBurst = screen::particleChild(screen::child(playButton, "play"), "playexp");
+    explosion = screen::particleChild(menuRoot, "explosion");
+    thunder = screen::particleChild(menuRoot, "thunder");
+}
+
+void MainMenu::loadButtonTimelines() {
+    moreGamesTimeline = screen::runTimeline(moreGamesButton, "MainmoreFun.csb", true);
+    playTimeline = screen::runTimeline(playButton, "MainplayBtn.csb", true);
+    titleTimeline = screen::runTimeline(title, "Maintitle.csb", true);
+    rateUsTimeline = screen::runTimeline(rateUsButton, "Mainrateus.csb", true);
+    girlTimelines[0] = screen::runTimeline(girls[0], "Girl1.csb", true);
+    girlTimelines[1] = screen::runTimeline(girls[1], "Girl2.csb", true);
+    screen::stop(playBurst);
+    if (dust) dust->setOpacity(0);
+    screen::stop(explosion);
+    screen::stop(thunder);
+}
+
+void MainMenu::loadRateUsPopup() {
+    rateUsPopup = engine::CSLoader::createNode("rateusland.csb");
+    rateUsPopup->setPosition(engine::Vec2(480, 320));
+    rateUsPopup->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    addChild(rateUsPopup, 2);
+    rateUsPopupTimeline = screen::runTimeline(rateUsPopup, "rateusland.csb", true);
+    yesButton = screen::child(rateUsPopup, "yes");
+    noButton = screen::child(rateUsPopup, "no");
+    yesEnabled = false;
+    noEnabled = false;
+}
+
+void MainMenu::onEnter() {
+    playbackGroundMusic("bg.mp3");
+    addSoundButton(465, 40, this);
+    fingerTrail->setPosition(engine::Vec2(480, 320));
+    addChild(fingerTrail, 6);
+    screen::stop(fingerTrail);
+    exitPopup = exitMenu::createExitMenu(nullptr, this);
+    if (exitPopup) {
+        exitPopup->setGlobalZOrder(10);
+        addChild(exitPopup, 30);
+    }
+    engine::Layer::onEnter();
+}
+
+void MainMenu::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    if (thunder) {
+        thunder->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(wait(4.0), call([this] { screen::restart(thunder); }))));
+    }
+    busy = false;
+    playIntro();
+}
+
+void MainMenu::playIntro() {
+    runAction(engine::Sequence::create(
+        wait(0.5), call([this] {
+            playEffect("sounds/welcome.mp3");
+            charAni();
+        }),
+        wait(0.4), call([this] {
+            play(moreGamesTimeline, "inComing", false);
+            play(rateUsTimeline, "inComing", false);
+            play(titleTimeline, "inComing", false);
+            play(playTimeline, "inComing", false);
+            play(menuTimeline, "ani", true);
+        }),
+        wait(2.0), call([this] {
+            play(playTimeline, "ani", true);
+            play(moreGamesTimeline, "ani", true);
+            play(rateUsTimeline, "ani", true);
+            play(titleTimeline, "ani", true);
+            titleTappable = true;
+        })));
+}
+
+// One 14.2 s cycle of the girls, the dust and the explosion, forever.
+void MainMenu::charAni() {
+    auto girlsPlay = [this](const char* first, const char* second) {
+        return call([this, first, second] {
+            play(girlTimelines[0], first, false);
+            play(girlTimelines[1], second, false);
+        });
+    };
+    auto* cycle = engine::Sequence::create(
+        {wait(0.2), girlsPlay("ani1", "ani2"), wait(1.0), call([this] {
+             if (dust) dust->runAction(engine::FadeIn::create(2.0));
+         }),
+         wait(2.0), call([this] { screen::restart(explosion); }), wait(0.5), girlsPlay("Breathing", "Breathing"),
+         wait(3.5), girlsPlay("ani2", "ani1"), wait(3.0), call([this] {
+             if (dust) dust->setOpacity(0);
+             screen::restart(explosion);
+         }),
+         wait(0.5), girlsPlay("Breathing", "Breathing"), wait(3.5)});
+    runAction(engine::RepeatForever::create(cycle));
+}
+
+engine::Vec2 MainMenu::layerPoint(engine::Touch* touch) const { return screen::layerPoint(this, touch); }
+bool MainMenu::hits(engine::Node* node, engine::Vec2 point) { return screen::hits(node, point); }
+
+bool MainMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    engine::log(" __ %d  __ e = %d", store()->getBoolForKey("touchState", true) ? 1 : 0, busy ? 1 : 0);
+    if (busy) return false;
+    const engine::Vec2 point = layerPoint(touch);
+    fingerTrail->setPosition(point);
+    screen::restart(fingerTrail);
+
+    // Every check sees the same touch, in this order; only leaving by play ends the handler.
+    acknowledgeNoticeByOk(point);
+    openPrivacyFromNotice(point);
+    openPrivacyFromButton(point);
+    openMoreGames(point);
+    if (leaveByPlay(point)) return false;
+    tapTitle(point);
+    openRateUs(point);
+    rateYes(point);
+    rateNo(point);
+    return true;
+}
+
+void MainMenu::acknowledgeNoticeByOk(engine::Vec2 point) {
+    if (!noticeOkArmed || !hits(okButton, point)) return;
+    cookieNotice->setVisible(false);
+    okButton->setVisible(false);
+    store()->setBoolForKey("cookiesShow", true);
+    noticeOkArmed = false;
+    overlay::runAfter(this, 1.0, [this] { enableMenuButtons(); });
+}
+
+// The notice's box counts even once the notice is hidden: the first later tap inside it opens the
+// privacy notice too.
+void MainMenu::openPrivacyFromNotice(engine::Vec2 point) {
+    if (!noticeTappable || !hits(cookieNotice, point)) return;
+    stopAllEffect();
+    busy = true;
+    disableSceneTouch();
+    moreGamesEnabled = false;
+    playEnabled = false;
+    cookieNotice->setVisible(false);
+    okButton->setVisible(false);
+    noticeOkArmed = false;
+    noticeTappable = false;
+    playEffect("sounds/selection.mp3");
+    store()->setBoolForKey("cookiesShow", true);
+    openPrivacyNotice();
+}
+
+void MainMenu::openPrivacyFromButton(engine::Vec2 point) {
+    if (!privacyEnabled || !hits(privacyButton, point)) return;
+    stopAllEffect();
+    busy = true;
+    disableSceneTouch();
+    moreGamesEnabled = false;
+    playEnabled = false;
+    playEffect("sounds/selection.mp3");
+    store()->setBoolForKey("privacyload", false);
+    openPrivacyNotice();
+}
+
+void MainMenu::openPrivacyNotice() {
+    if (auto* notice = zephPolicy::createzephPolicy(nullptr, this)) {
+        addChild(notice, 3);
+        notice->showpolicyBg();
+    }
+    privacyEnabled = false;
+    privacyload();
+}
+
+void MainMenu::openMoreGames(engine::Vec2 point) {
+    if (!moreGamesEnabled || !hits(moreGamesButton, point)) return;
+    stopAllEffect();
+    playEffect("sounds/selection.mp3");
+    moreGamesEnabled = false;
+    playEnabled = false;
+    privacyEnabled = false;
+    store()->setBoolForKey("MoreAppClick", false);
+    addChild(GamePlay::scene(1, 2), 31);
+    morefunload();
+}
+
+bool MainMenu::leaveByPlay(engine::Vec2 point) {
+    if (!playEnabled || !hits(playButton, point)) return false;
+    stopAllEffect();
+    playEffect("sounds/selection.mp3");
+    screen::restart(playBurst);
+    busy = true;
+    play(playTimeline, "outGoing", false);
+    store()->setBoolForKey("firstLoad", false);
+    screen::removeAllListeners();
+    stopAllActions();
+    stopAllEffect();
+    overlay::runAfter(this, 1.5, [this] {
+        playEffect("sounds/selection.mp3");
+        runScene(GamePlaySceneSelection::createScene());
+    });
+    return true;
+}
+
+void MainMenu::tapTitle(engine::Vec2 point) {
+    if (!hits(title, point) || !titleTappable) return;
+    titleTappable = false;
+    playEffect("welcome.mp3");
+    play(titleTimeline, "touchani", false);
+    title->runAction(engine::Sequence::create(call([] {}), wait(2.0), call([this] { titleTappable = true; })));
+}
+
+void MainMenu::openRateUs(engine::Vec2 point) {
+    if (!hits(rateUsButton, point)) return;
+    play(rateUsPopupTimeline, "rateusShow", false);
+    busy = true;
+    overlay::runAfter(this, 0.5, [this] {
+        busy = false;
+        noEnabled = true;
+        yesEnabled = true;
+    });
+}
+
+void MainMenu::rateYes(engine::Vec2 point) {
+    if (!yesEnabled || !hits(yesButton, point)) return;
+    engine::Platform::instance().openURL(kStorePage);
+    closeRateUsPopup();
+    yesEnabled = false;
+}
+
+void MainMenu::rateNo(engine::Vec2 point) {
+    if (!noEnabled || !hits(noButton, point)) return;
+    closeRateUsPopup();
+    noEnabled = false;
+}
+
+void MainMenu::closeRateUsPopup() {
+    play(rateUsPopupTimeline, "rateusout", false);
+    busy = true;
+    overlay::runAfter(this, 0.5, [this] { busy = false; });
+}
+
+void MainMenu::onTouchMoved(engine::Touch* touch, engine::Event*) { fingerTrail->setPosition(layerPoint(touch)); }
+void MainMenu::onTouchEnded(engine::Touch*, engine::Event*) { screen::stop(fingerTrail); }
+void MainMenu::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 void MainMenu::onAcceleration(engine::Acceleration*, engine::Event*) {}
-void MainMenu::privacyload() {}
-void MainMenu::morefunload() {}
-void MainMenu::charAni() {}
-void MainMenu::clickBtnHandler() {}
-void MainMenu::crossBtnHandler() {}
+
+void MainMenu::enableMenuButtons() {
+    moreGamesEnabled = true;
+    playEnabled = true;
+    privacyEnabled = true;
+}
+
+void MainMenu::pollCloseKey(const char* key, void (MainMenu::*again)()) {
+    busy = true;
+    overlay::pollStep(
+        this, key,
+        [this] {
+            busy = false;
+            enableSceneTouch();
+            enableMenuButtons();
+        },
+        [this, again] { (this->*again)(); });
+}
+
+void MainMenu::privacyload() { pollCloseKey("privacyload", &MainMenu::privacyload); }
+void MainMenu::morefunload() { pollCloseKey("MoreAppClick", &MainMenu::morefunload); }
+
+void MainMenu::clickBtnHandler() {
+    if (clickPanel) clickPanel->setVisible(true);
+    if (crossPanel) crossPanel->setVisible(false);
+}
+
+void MainMenu::crossBtnHandler() {
+    if (clickPanel) clickPanel->setVisible(false);
+    if (crossPanel) crossPanel->setVisible(true);
+}

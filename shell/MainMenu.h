@@ -43,16 +43,16 @@ private:
     engine::Vec2 layerPoint(engine::Touch* touch) const;
     static bool hits(engine::Node* node, engine::Vec2 point);
 
-    // One step of the touch handler; true when the handler must return at once.
-    bool acknowledgeNoticeByOk(engine::Vec2 point);
-    bool openPrivacyFromNotice(engine::Vec2 point);
-    bool openPrivacyFromButton(engine::Vec2 point);
-    bool openMoreGames(engine::Vec2 point);
+    // The steps of the touch handler; leaving by play is the only one that ends it.
+    void acknowledgeNoticeByOk(engine::Vec2 point);
+    void openPrivacyFromNotice(engine::Vec2 point);
+    void openPrivacyFromButton(engine::Vec2 point);
+    void openMoreGames(engine::Vec2 point);
     bool leaveByPlay(engine::Vec2 point);
-    bool tapTitle(engine::Vec2 point);
-    bool openRateUs(engine::Vec2 point);
-    bool rateYes(engine::Vec2 point);
-    bool rateNo(engine::Vec2 point);
+    void tapTitle(engine::Vec2 point);
+    void openRateUs(engine::Vec2 point);
+    void rateYes(engine::Vec2 point);
+    void rateNo(engine::Vec2 point);
     void openPrivacyNotice();
     void closeRateUsPopup();
 

@@ -45,19 +45,6 @@ engine::Vec2 layerPoint(const engine::Node* layer, const engine::Touch* touch) {
 engine::FiniteTimeAction* call(std::function<void()> fn) { return engine::CallFunc::create(std::move(fn)); }
 engine::FiniteTimeAction* wait(double seconds) { return engine::DelayTime::create(seconds); }
 
-void after(engine::Node* host, double seconds, std::function<void()> fn) {
-    host->runAction(engine::Sequence::create(wait(seconds), call(std::move(fn))));
-}
-
-void pollCloseKey(engine::Node* host, const std::string& key, const std::function<void()>& onClosed,
-                  std::function<void()> pollAgain) {
-    if (engine::UserDefault::getInstance()->getBoolForKey(key, false)) {
-        onClosed();
-        return;
-    }
-    after(host, 2.0, std::move(pollAgain));
-}
-
 void addBlackFrame(engine::Node* layer) {
     auto* frame = engine::Sprite::create("black.png");
     frame->setName("black");

@@ -1,5 +1,6 @@
 // Small helpers the shell screens share: scene-file lookups that tolerate a broken asset, timelines
-// parked and played by name, particles, hit tests, delayed call-backs and the overlay close-key poll.
+// parked and played by name, particles, hit tests and the screens' listeners. Delays and the
+// overlay close-key poll are the promotion module's (promotion/OverlayPoll.h).
 #pragma once
 #include <functional>
 #include <string>
@@ -27,13 +28,6 @@ engine::Vec2 layerPoint(const engine::Node* layer, const engine::Touch* touch);
 
 engine::FiniteTimeAction* call(std::function<void()> fn);
 engine::FiniteTimeAction* wait(double seconds);
-// Runs `fn` on `host` after `seconds`; leaving the host's scene (or stopping its actions) drops it.
-void after(engine::Node* host, double seconds, std::function<void()> fn);
-
-// An overlay reports its close only through its store key: read it now and every 2 s after.
-void pollCloseKey(engine::Node* host, const std::string& key, const std::function<void()>& onClosed,
-                  std::function<void()> pollAgain);
-
 // The dark frame every menu and level lays over its content, top-left at the screen's top-left.
 void addBlackFrame(engine::Node* layer);
 void registerTouchListener(engine::Node* layer, engine::EventListenerTouchOneByOne*& listener,
