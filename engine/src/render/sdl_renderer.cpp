@@ -199,8 +199,28 @@ void SdlRenderer::drawTexture(Texture2D* texture, const Rect& src, const Size& s
     if (flipY) std::swap(v0, v1);
     const SDL_FPoint corners[4] = {toTarget(world, {0, 0}), toTarget(world, {size.width, 0}),
                                    toTarget(world, {size.width, size.height}), toTarget(world, {0, size.height})};
+    if (world.b == 0 && world.c == 0) {
+        drawUpright(t, src, corners, color, opacity, (world.a < 0) != flipX, (world.d < 0) != flipY);
+        return;
+    }
     const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
     fillQuad(t, corners, uv, SDL_Color{color.r, color.g, color.b, opacity});
+}
+
+// Unrotated pictures take SDL's blitter, about twice as fast as triangles in software.
+void SdlRenderer::drawUpright(SDL_Texture* t, const Rect& src, const SDL_FPoint corners[4], Color3B color,
+                              uint8_t opacity, bool flipX, bool flipY) {
+    const float x0 = std::min(corners[0].x, corners[2].x), x1 = std::max(corners[0].x, corners[2].x);
+    const float y0 = std::min(corners[0].y, corners[2].y), y1 = std::max(corners[0].y, corners[2].y);
+    const SDL_Rect from{int(std::lround(src.getMinX())), int(std::lround(src.getMinY())),
+                        int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, opacity);
+    SDL_RenderCopyExF(renderer_, t, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
 }
 
 void SdlRenderer::drawRect(const Rect& rect, const AffineTransform& world, Color4B color, bool filled) {

@@ -58,6 +58,8 @@ private:
     void endFrame();
     void releaseUnusedTextures();
     SDL_FPoint toTarget(const AffineTransform& world, Vec2 nodePoint) const;
+    void drawUpright(SDL_Texture* t, const Rect& src, const SDL_FPoint corners[4], Color3B color, uint8_t opacity,
+                     bool flipX, bool flipY);
     void fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
 
     SDL_Renderer* renderer_ = nullptr;
