@@ -32,8 +32,11 @@ bool openDeviceOrDummy() {
     if (openDevice()) return true;
     const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (openDevice()) {
+    // Over any driver named in the environment; forgotten again once the device is open.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool dummyOpen = openDevice();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (dummyOpen) {
         logTag("engine", "audio: no usable device (%s); using SDL's dummy driver", reason.c_str());
         return true;
     }

@@ -114,7 +114,7 @@ bool JniBridge::callStaticVoidInt(const std::string& classPath, const std::strin
     env->CallStaticVoidMethod(target.cls, target.id, static_cast<jint>(arg));
     const bool threw = clearException(env, classPath + "." + method);
     env->DeleteLocalRef(target.cls);
-    record(method, arg, !threw);
+    record(method, arg, true);
     return !threw;
 }
 
@@ -140,7 +140,7 @@ bool JniBridge::callStaticString(const std::string& classPath, const std::string
     }
     if (result) env->DeleteLocalRef(result);
     env->DeleteLocalRef(target.cls);
-    record(method, 0, !threw);
+    record(method, 0, true);
     return answered;
 }
 

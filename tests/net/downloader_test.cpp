@@ -1,0 +1,142 @@
+// The engine's file downloader: one report per task, on the main thread, with the call-backs
+// installed at that moment; a target never holds a partial file.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "engine/network.h"
+#include "net_fixture.h"
+
+using namespace std::chrono_literals;
+using engine::network::DownloadTask;
+using engine::network::Downloader;
+
+namespace {
+
+class DownloaderTest : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        server.http().Get("/pic.jpg", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(3000, 'P'), "image/jpeg");
+        });
+        server.http().Get("/missing.jpg", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        // Promises 100000 bytes, sends a third of them and drops the connection.
+        server.http().Get("/broken.jpg", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(100000, "image/jpeg", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= 30000) return false;
+                const std::string chunk(10000, 'B');
+                sink.write(chunk.data(), chunk.size());
+                return true;
+            });
+        });
+        server.http().Get("/slow.jpg", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(400ms);
+            res.set_content("slow", "image/jpeg");
+        });
+        target = writable() + "pic.jpg";
+        std::ofstream(target) << "old picture";
+        downloader.onFileTaskSuccess = [this](const DownloadTask& t) {
+            successes.push_back(t.storagePath);
+            threads.push_back(std::this_thread::get_id());
+        };
+        downloader.onTaskError = [this](const DownloadTask& t, int, int, const std::string&) {
+            errors.push_back(t.storagePath);
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+
+    bool finished(size_t n) const { return successes.size() + errors.size() >= n; }
+
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(writable()))
+            if (e.path().filename().string().find(".download") != std::string::npos) out.push_back(e.path());
+        return out;
+    }
+
+    Downloader downloader;
+    std::string target;
+    std::vector<std::string> successes, errors;
+    std::vector<std::thread::id> threads;
+};
+
+}  // namespace
+
+TEST_F(DownloaderTest, OutcomeAndTargetFileByCase) {
+    struct Case {
+        const char* path;
+        bool succeeds;
+        std::string fileAfter;
+    };
+    const Case cases[] = {
+        {"/pic.jpg", true, std::string(3000, 'P')},
+        {"/missing.jpg", false, "old picture"},
+        {"/broken.jpg", false, "old picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ofstream(target, std::ios::trunc) << "old picture";
+        successes.clear();
+        errors.clear();
+        downloader.createDownloadFileTask(server.base() + c.path, target);
+        ASSERT_TRUE(nettest::pumpUntil([&] { return finished(1); }));
+        EXPECT_EQ(successes.size(), c.succeeds ? 1u : 0u);
+        EXPECT_EQ(errors.size(), c.succeeds ? 0u : 1u);
+        EXPECT_EQ(nettest::readFile(target), c.fileAfter);
+        EXPECT_TRUE(leftovers().empty());
+    }
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(DownloaderTest, RefusedConnectionIsAnError) {
+    downloader.createDownloadFileTask("http://127.0.0.1:1/pic.jpg", target);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return finished(1); }));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(nettest::readFile(target), "old picture");
+}
+
+TEST_F(DownloaderTest, OnlyHttpSchemesAreFetched) {
+    const std::string secret = writable() + "secret.txt";
+    std::ofstream(secret) << "local data";
+    downloader.createDownloadFileTask("file://" + secret, target);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return finished(1); }));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(nettest::readFile(target), "old picture");
+}
+
+TEST_F(DownloaderTest, ReportUsesTheCallBacksInstalledWhenTheTaskFinishes) {
+    downloader.createDownloadFileTask(server.base() + "/slow.jpg", target);
+    std::vector<std::string> lateSuccesses;
+    downloader.onFileTaskSuccess = [&](const DownloadTask& t) { lateSuccesses.push_back(t.requestURL); };
+    ASSERT_TRUE(nettest::pumpUntil([&] { return !lateSuccesses.empty(); }));
+    EXPECT_TRUE(successes.empty());
+    EXPECT_EQ(lateSuccesses, std::vector<std::string>{server.base() + "/slow.jpg"});
+}
+
+TEST_F(DownloaderTest, EmptySlotsRunNothing) {
+    downloader.onFileTaskSuccess = nullptr;
+    downloader.onTaskError = nullptr;
+    downloader.createDownloadFileTask(server.base() + "/pic.jpg", target);
+    downloader.createDownloadFileTask(server.base() + "/missing.jpg", writable() + "other.jpg");
+    nettest::pumpUntil([&] { return server.requested().size() >= 2; });
+    nettest::pumpFor(200ms);
+    EXPECT_EQ(nettest::readFile(target), std::string(3000, 'P'));
+}
+
+TEST_F(DownloaderTest, DestroyingTheDownloaderCancelsAndLeavesNoPartialFile) {
+    {
+        Downloader local;
+        bool reported = false;
+        local.onFileTaskSuccess = [&](const DownloadTask&) { reported = true; };
+        local.onTaskError = [&](const DownloadTask&, int, int, const std::string&) { reported = true; };
+        local.createDownloadFileTask(server.base() + "/slow.jpg", target);
+        std::this_thread::sleep_for(50ms);
+    }
+    nettest::pumpFor(600ms);
+    EXPECT_EQ(nettest::readFile(target), "old picture");
+    EXPECT_TRUE(leftovers().empty());
+}
