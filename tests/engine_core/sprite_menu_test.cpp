@@ -7,6 +7,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/menu.h"
+#include "engine/render.h"
 #include "fixture.h"
 
 using namespace engine;
@@ -110,6 +111,39 @@ TEST_F(PictureTest, PurgingTheCacheLeavesLiveSpritesTheirPictures) {
     EXPECT_EQ(TextureCache::instance().size(), 0u);
     EXPECT_EQ(s->getTexture(), before.get());
     EXPECT_NE(TextureCache::instance().addImage("small.png"), before.get());
+}
+
+struct QuadRenderer : Renderer {
+    Rect src;
+    Size size;
+    AffineTransform world;
+    void drawTexture(Texture2D*, const Rect& s, const Size& q, const AffineTransform& w, Color3B, uint8_t, bool, bool,
+                     bool) override {
+        src = s;
+        size = q;
+        world = w;
+    }
+    void drawRect(const Rect&, const AffineTransform&, Color4B, bool) override {}
+    void drawText(const std::string&, Vec2, float, const AffineTransform&, Color4B) override {}
+};
+
+TEST_F(CoreTest, SheetFramesDrawTrimmedAndTurnedUpright) {
+    Texture2D* sheet = Texture2D::createFromPixels("sheet", 64, 64, {});
+    // A 20x10 picture stored on its side at (4, 8), trimmed from 30x20 and shifted right by 2.
+    Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(4, 8, 20, 10), true, Vec2(2, 0),
+                                                                  Size(30, 20)));
+    EXPECT_EQ(s->getContentSize(), Size(30, 20));
+    QuadRenderer r;
+    DrawState state;
+    s->draw(r, state);
+    EXPECT_EQ(r.src, Rect(4, 8, 10, 20)) << "the sheet's region is 10 wide, 20 high";
+    // The region's top-right texel holds the picture's top-left corner.
+    const Vec2 topLeft = r.world.apply(Vec2(r.size.width, r.size.height));
+    EXPECT_FLOAT_EQ(topLeft.x, 5 + 2);
+    EXPECT_FLOAT_EQ(topLeft.y, 5 + 10);
+    const Vec2 bottomRight = r.world.apply(Vec2(0, 0));
+    EXPECT_FLOAT_EQ(bottomRight.x, 5 + 2 + 20);
+    EXPECT_FLOAT_EQ(bottomRight.y, 5);
 }
 
 // A menu with one 40x20 button centred at (100, 100).

@@ -225,8 +225,34 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {
     if (!texture_) return;
-    renderer.drawTexture(texture_.get(), texRect_, getContentSize(), state.world, state.color, state.opacity, flipX_,
-                         flipY_, additive_);
+    const Size content = getContentSize();
+    const bool trimmedOrRotated = frame_ && (frame_->rotated || frame_->offset != Vec2() || texRect_.size != content);
+    if (!trimmedOrRotated) {
+        renderer.drawTexture(texture_.get(), texRect_, content, state.world, state.color, state.opacity, flipX_,
+                             flipY_, additive_);
+        return;
+    }
+    // A sheet frame: flips act on the whole picture, the trimmed rect sits centred in it (plus the
+    // frame's offset), and a rotated frame lies on its side in the sheet (turned clockwise).
+    AffineTransform flip;
+    flip.a = flipX_ ? -1.f : 1.f;
+    flip.d = flipY_ ? -1.f : 1.f;
+    flip.tx = flipX_ ? content.width : 0.f;
+    flip.ty = flipY_ ? content.height : 0.f;
+    const float w = texRect_.size.width, h = texRect_.size.height;
+    AffineTransform place;
+    place.tx = (content.width - w) * 0.5f + frame_->offset.x;
+    place.ty = (content.height - h) * 0.5f + frame_->offset.y;
+    AffineTransform world = state.world.concat(flip).concat(place);
+    Rect src = texRect_;
+    Size quad(w, h);
+    if (frame_->rotated) {
+        const AffineTransform upright{0.f, 1.f, -1.f, 0.f, w, 0.f};
+        world = world.concat(upright);
+        src.size = Size(h, w);
+        quad = Size(h, w);
+    }
+    renderer.drawTexture(texture_.get(), src, quad, world, state.color, state.opacity, false, false, additive_);
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file) {
