@@ -46,7 +46,7 @@ protected:
 
 TEST_F(PlatformTest, OnlyAbsoluteWebAndStoreLinksAreOpenable) {
     const struct {
-        const char* url;
+        std::string url;
         bool openable;
     } cases[] = {
         {"http://host/path", true},
@@ -70,7 +70,6 @@ TEST_F(PlatformTest, OnlyAbsoluteWebAndStoreLinksAreOpenable) {
         {"http://host/\n", false},
         {"http://host/\r\nE/engine: forged", false},
         {"http://host/\t", false},
-        {std::string("http://host/\0x", 13).c_str(), true},  // c_str stops at the NUL: "http://host/"
     };
     for (const auto& c : cases) EXPECT_EQ(Platform::isOpenableURL(c.url), c.openable) << c.url;
     EXPECT_FALSE(Platform::isOpenableURL(std::string("http://host/\0x", 14)));

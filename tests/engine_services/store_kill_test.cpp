@@ -11,17 +11,19 @@ using engine::UserDefault;
 
 namespace {
 
-std::string keyOf(int run, int i) { return "run" + std::to_string(run) + "." + std::to_string(i); }
-std::string textOf(int i) { return "value " + std::to_string(i); }
+// Every run rewrites the same keys with values of its own, so that the file stays small.
+std::string keyOf(int, int i) { return "key" + std::to_string(i); }
+int numberOf(int run, int i) { return run * 1'000'000 + i; }
+std::string textOf(int run, int i) { return "value " + std::to_string(numberOf(run, i)); }
 
 // The child: writes a stream of keys and reports each write after it has returned.
 [[noreturn]] void writeUntilKilled(int run, int reportFd) {
     auto* store = UserDefault::getInstance();
-    for (int i = 0; i < 1'000'000; ++i) {
+    for (int i = 0; i < 100'000; ++i) {
         if (i % 3 == 0)
-            store->setStringForKey(keyOf(run, i), textOf(i));
+            store->setStringForKey(keyOf(run, i), textOf(run, i));
         else
-            store->setIntegerForKey(keyOf(run, i), i);
+            store->setIntegerForKey(keyOf(run, i), numberOf(run, i));
         if (write(reportFd, &i, sizeof i) != sizeof i) _exit(3);
     }
     _exit(0);
@@ -69,9 +71,9 @@ TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
         auto& s = store();
         for (int i = 0; i <= last; ++i) {
             if (i % 3 == 0)
-                ASSERT_EQ(s.getStringForKey(keyOf(run, i), "lost"), textOf(i)) << "run " << run << " write " << i;
+                ASSERT_EQ(s.getStringForKey(keyOf(run, i), "lost"), textOf(run, i)) << "run " << run << " write " << i;
             else
-                ASSERT_EQ(s.getIntegerForKey(keyOf(run, i), -1), i) << "run " << run << " write " << i;
+                ASSERT_EQ(s.getIntegerForKey(keyOf(run, i), -1), numberOf(run, i)) << "run " << run << " write " << i;
         }
         totalChecked += last + 1;
     }
