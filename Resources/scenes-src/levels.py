@@ -1,0 +1,430 @@
+#!/usr/bin/env python3
+"""Writes the levels' stand-in scene sources (Resources/scenes/Level*.json and the timelines the
+levels run) from one readable description of the room and the frame every level shares.
+
+Run it after changing the layout: python3 Resources/scenes-src/levels.py
+The work panels sit at (0, 0), scale 1, so their children share the layer's coordinates."""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes")
+declared = set()
+
+
+def sprite(name, pos, size, fill, picture=None, **extra):
+    """A sprite with an inline stand-in picture (declared once per picture name)."""
+    picture = picture or f"levels/{name}.png"
+    node = {"type": "sprite", "name": name, "pos": list(pos), "picture": picture}
+    if picture not in declared:
+        declared.add(picture)
+        if len(fill) == 5:  # "#rgba" shorthand
+            fill = "#" + "".join(c * 2 for c in fill[1:])
+        node.update({"fill": fill, "size": list(size)})
+    node.update(extra)
+    return node
+
+
+def group(name, pos=(0, 0), children=(), **extra):
+    node = {"name": name, "pos": list(pos), "children": list(children)}
+    node.update(extra)
+    return node
+
+
+def particle(name, pos, plist="particles/explosion.plist", **extra):
+    node = {"type": "particle", "name": name, "pos": list(pos), "plist": plist, "active": False}
+    node.update(extra)
+    return node
+
+
+def pulse(track, start, end, node):
+    """A hint loop: the node grows and shrinks once over [start, end]."""
+    mid = (start + end) // 2
+    track.setdefault(node, {}).setdefault("scale", []).extend([[start, 1], [mid, 1.15, "inout"], [end, 1]])
+
+
+def move(track, node, start, end, a, b):
+    track.setdefault(node, {}).setdefault("pos", []).extend([[start, list(a)], [end, list(b), "inout"]])
+
+
+def appear(track, node, frame, shown=True, before=None):
+    keys = track.setdefault(node, {}).setdefault("visible", [])
+    if before is not None and not keys:
+        keys.append([0, before])
+    keys.append([frame, shown])
+
+
+def write(name, data):
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def girl(name, pos, fill, level):
+    """A girl as a skeleton; girl 2 holds the wand on the end of her arm's bone chain."""
+    chain = ["centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"]
+    inner = sprite("girlWand", (0, 30), (12, 70), "#ffd700", picture="levels/girlWand.png")
+    for bone in reversed(chain):
+        inner = {"type": "bone", "name": bone, "pos": [14 if bone != "centerBone" else 0, 10], "children": [inner]}
+    body = sprite(name.lower() + "Body", (0, 110), (90, 220), fill, picture=f"levels/{name.lower()}.png")
+    return {"type": "skeleton", "name": name, "pos": list(pos), "children": [body, inner]}
+
+
+def girl_timeline(file, target):
+    write(file, {"timeline": {"target": target, "fps": 60, "duration": 200,
+                              "animations": {"ani1": [0, 60], "ani2": [61, 120], "Breathing": [121, 200]},
+                              "tracks": {"": {"rot": [[0, 0], [30, 4, "inout"], [60, 0], [90, -4, "inout"],
+                                                      [120, 0]],
+                                              "scale": [[121, 1], [160, 1.03, "inout"], [200, 1]]}}}})
+
+
+def wand_panel(prefix=""):
+    """Work panel 1: four wand pieces beside their outlines and the assembled wand."""
+    shadows = [(480, 440), (480, 380), (480, 320), (480, 260)]
+    homes = [(300, 440), (300, 330), (660, 440), (660, 330)]
+    children = []
+    for k in range(1, 5):
+        children.append(sprite(f"stickShadow{k}", shadows[k - 1], (70, 50), "#5558", picture=f"levels/{prefix}stickShadow{k}.png", visible=False))
+    for k in range(1, 5):
+        children.append(sprite(f"stickBtn{k}", homes[k - 1], (70, 50), "#d9a441", picture=f"levels/{prefix}stickBtn{k}.png"))
+    children.append(sprite("fullStick", (435, 320), (60, 220), "#ffd700", picture=f"levels/{prefix}fullStick.png", visible=False))
+    tracks = {}
+    anims = {}
+    starts = [0, 100, 200, 300]
+    parks = [30, 130, 235, 340]
+    for k in range(1, 5):
+        anims[f"stick{k}"] = [starts[k - 1], parks[k - 1] - 1]
+        pulse(tracks, starts[k - 1], parks[k - 1] - 1, f"stickBtn{k}")
+        anims[f"stickMove{k}"] = [parks[k - 1], parks[k - 1] + 30]
+        move(tracks, f"stickBtn{k}", parks[k - 1], parks[k - 1] + 30, homes[k - 1], shadows[k - 1])
+    appear(tracks, "fullStick", 370, True, before=False)
+    for k in range(1, 5):
+        appear(tracks, f"stickBtn{k}", 370, False, before=True)
+    anims["stickOut"] = [400, 430]
+    tracks.setdefault("fullStick", {})["scale"] = [[400, 1], [430, 0, "in"]]
+    return children, {"fps": 60, "duration": 440, "animations": anims, "tracks": tracks}
+
+
+def frame_nodes(level, with_bg):
+    """What every level file holds for the frame: girls, bar, tick, more-games button, panels."""
+    nodes = [
+        girl("Girl1", (120, 120), "#f6a", level),
+        girl("Girl2", (220, 120), "#a6f", level),
+        sprite("apppromotionbtn", (900, 590), (90, 70), "#39f", picture="levels/apppromotionbtn.png"),
+        sprite("tickBtn", (480, 110), (70, 70), "#3c6", picture="levels/tickBtn.png"),
+        sprite("bar", (480, 600), (300, 30), "#444", picture="levels/bar.png", label=False, z=1,
+               children=[sprite("inner", (4, 15), (292, 22), "#6d4", picture="levels/barInner.png", label=False,
+                                anchor=[0, 0.5], scale=[0, 1])]),
+    ]
+    return nodes
+
+
+def background(level):
+    return [sprite("bg", (480, 320), (960, 640), "#e8d8c0", picture=f"levels/level{level}Bg.png", label=False)]
+
+
+def room():
+    tracks = {}
+    anims = {}
+    panel_children, panel1_timeline = wand_panel()
+
+    # LevelIntro and the cut scene
+    anims["girlIn"] = [1, 60]
+    move(tracks, "Girl1", 1, 60, (-100, 120), (120, 120))
+    move(tracks, "Girl2", 1, 60, (-100, 120), (220, 120))
+    anims["girlOut"] = [61, 100]
+    move(tracks, "Girl1", 61, 100, (120, 120), (220, 120))
+    anims["girl2In"] = [101, 140]
+    move(tracks, "Girl2", 101, 140, (220, 120), (120, 120))
+    anims["popIn"] = [141, 170]
+    tracks["pop"] = {"scale": [[141, 0], [170, 1, "out"], [171, 1], [200, 0, "in"]]}
+    anims["popOut"] = [171, 200]
+    anims["btnIn"] = [201, 240]
+    tray = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
+    for k in range(1, 6):
+        move(tracks, f"btn{k}", 201, 240, (1040, tray[k - 1][1]), tray[k - 1])
+        move(tracks, f"btn{k}", 1700, 1730, tray[k - 1], (1040, tray[k - 1][1]))
+    move(tracks, "btnGrid", 201, 240, (1040, 340), (900, 340))
+    move(tracks, "btnGrid", 1700, 1730, (900, 340), (1040, 340))
+    anims["btn1"] = [241, 280]
+    pulse(tracks, 241, 280, "btn1")
+
+    # The bin
+    anims["binIn"] = [300, 340]
+    move(tracks, "binBack", 300, 340, (480, 760), (480, 380))
+    anims["itemDrop"] = [341, 380]
+    tracks["binBack/itemDrop"] = {"pos": [[341, [0, 120]], [380, [0, 0], "in"]],
+                                  "visible": [[0, False], [341, True], [380, False]]}
+    anims["binOut"] = [400, 440]
+    move(tracks, "binBack", 400, 440, (480, 380), (480, 760))
+
+    # The objects put back
+    places = {1: ((268, 290), (700, 300)), 2: ((171, 190), (560, 210))}
+    anims["place1"] = [800, 834]
+    pulse(tracks, 800, 834, "place1")
+    anims["placeMove1"] = [836, 870]
+    move(tracks, "place1", 836, 870, places[1][0], places[1][1])
+    anims["place2"] = [900, 934]
+    pulse(tracks, 900, 934, "place2")
+    anims["placeMove2"] = [936, 970]
+    move(tracks, "place2", 936, 970, places[2][0], places[2][1])
+
+    # The floor tools and the tray hints
+    for k, (a, b) in {2: (980, 1010), 3: (1011, 1040), 4: (1060, 1090), 5: (1200, 1224)}.items():
+        anims[f"btn{k}"] = [a, b]
+        pulse(tracks, a, b, f"btn{k}")
+
+    # The curtain (after frame 1225, so parking there shows the room without the close-up)
+    anims["cIn"] = [1250, 1290]
+    tracks["curtainWorking"] = {"scale": [[1250, 0], [1290, 1, "out"], [1620, 1], [1660, 0, "in"]]}
+    anims["patchIn"] = [1291, 1330]
+    appear(tracks, "applyPatch", 1291, True, before=False)
+    appear(tracks, "applyPatch", 1660, False)
+    appear(tracks, "patchDummy", 1291, True, before=False)
+    appear(tracks, "patchDummy", 1660, False)
+    anims["patchBlink"] = [1331, 1390]
+    pulse(tracks, 1331, 1390, "applyPatch")
+    anims["patchMove"] = [1396, 1430]
+    tracks["applyPatch"]["opacity"] = [[1396, 255], [1430, 120]]
+    anims["needleIn"] = [1431, 1460]
+    appear(tracks, "needle", 1431, True, before=False)
+    appear(tracks, "needle", 1660, False)
+    for k in range(1, 6):
+        start = 1461 + (k - 1) * 30
+        anims[f"needle{k}"] = [start, start + 29]
+        tracks.setdefault("needle", {}).setdefault("rot", []).extend([[start, 0], [start + 15, 30, "inout"], [start + 29, 0]])
+    anims["cOut"] = [1620, 1660]
+    anims["gridOut"] = [1700, 1730]
+
+    # Cloth, crack and the spray
+    anims["clothIn"] = [1800, 1840]
+    appear(tracks, "cloth", 1800, True, before=False)
+    anims["clothBlink"] = [1841, 1880]
+    pulse(tracks, 1841, 1880, "cloth")
+    anims["clothOut"] = [2040, 2070]
+    appear(tracks, "cloth", 2070, False)
+    anims["blink"] = [2080, 2110]
+    pulse(tracks, 2080, 2110, "paintBrush")
+    anims["clothOut1"] = [2170, 2200]
+    appear(tracks, "paintBrush", 2200, False, before=True)
+    anims["sprayIn"] = [2300, 2340]
+    appear(tracks, "spray", 2300, True, before=False)
+    anims["sprayBlink"] = [2341, 2380]
+    pulse(tracks, 2341, 2380, "spray")
+    anims["sprayMove"] = [2400, 2700]
+    tracks["spray"]["pos"] = [[2400, [820, 200]], [2500, [300, 300], "inout"], [2600, [650, 420], "inout"],
+                              [2700, [820, 200], "inout"]]
+    anims["popIn2"] = [2710, 2740]
+    tracks["pop2"] = {"scale": [[2710, 0], [2740, 1, "out"], [2750, 1], [2780, 0, "in"]]}
+    anims["popOut2"] = [2750, 2780]
+
+    items = [(150, 90), (230, 150), (320, 80), (400, 140), (470, 70), (560, 130), (640, 80), (720, 150),
+             (380, 230), (620, 230)]
+    shadows3 = [(480, 400), (480, 320), (480, 240)]
+    homes3 = [(260, 400), (260, 260), (700, 320)]
+    shadows4 = [(480, 320), (400, 320), (560, 320), (480, 400), (480, 240)]
+    homes4 = [(200, 420), (200, 220), (760, 420), (760, 220), (320, 120)]
+
+    children = [
+        sprite("curtain1", (700, 420), (120, 160), "#c66", picture="levels/curtain.png",
+               children=[sprite("patch", (60, 80), (50, 40), "#fc6", picture="level1/patch/1.png", visible=False)]),
+        group("window1", (400, 450), [sprite("windowDust1", (0, 0), (120, 80), "#8889", picture="levels/windowDust.png")],
+              visible=False),
+        group("window2", (590, 450), [sprite("windowDust2", (0, 0), (120, 80), "#8889", picture="levels/windowDust.png")],
+              visible=False),
+        sprite("winDummy", (493, 450), (300, 80), "#0000", picture="levels/winDummy.png", label=False),
+        sprite("sideWinDust", (790, 420), (100, 120), "#888a", picture="levels/sideWinDust.png", opacity=0),
+        sprite("backMirrorDust", (130, 470), (140, 100), "#888a", picture="levels/backMirrorDust.png"),
+        group("bg2", (740, 380), [sprite("brokenMirror", (0, 0), (100, 120), "#9cf", picture="levels/brokenMirror.png")]),
+        sprite("paintCrack", (266, 400), (110, 40), "#543", picture="levels/paintCrack.png"),
+        sprite("backBg", (640, 180), (120, 90), "#6cf", picture="levels/aquarium.png"),
+        sprite("place3", (297, 500), (60, 70), "#ccc", picture="levels/place3.png"),
+        sprite("florDust", (450, 120), (520, 150), "#9878", picture="levels/florDust.png", label=False),
+        sprite("florWater", (450, 120), (520, 150), "#48c8", picture="levels/florWater.png", label=False),
+        sprite("dummy", (450, 120), (500, 140), "#0000", picture="levels/dummy.png", label=False),
+        sprite("bgClean", (480, 320), (960, 640), "#f4eee444", picture="levels/bgClean.png", label=False),
+        particle("magicShine1", (300, 350)),
+        particle("magicShine2", (650, 350)),
+        particle("dustPart", (450, 120)),
+        particle("waterPart", (450, 120)),
+        particle("shinePart", (480, 320)),
+        particle("binPart", (480, 380)),
+        particle("dustPart1", (88, 486)),
+        particle("paintPart", (266, 400)),
+    ]
+    for k in range(1, 11):
+        children.append(sprite(f"item{k}", items[k - 1], (50, 50), "#b85", picture=f"binItems/{k}.png"))
+    children.append(sprite("binBack", (480, 760), (140, 140), "#575", picture="levels/binBack.png", children=[
+        sprite("itemDrop", (70, 120), (50, 50), "#b85", picture="binItems/1.png", visible=False)] + [
+        sprite(f"binItem{k}", (20 + (k - 1) % 5 * 25, 30 + (k - 1) // 5 * 25), (50, 50), "#b85",
+               picture=f"binItems/{k}.png", visible=False, scale=0.4) for k in range(1, 11)]))
+    children += [
+        sprite("place1", places[1][0], (70, 70), "#a7c", picture="levels/place1.png"),
+        sprite("place2", places[2][0], (70, 70), "#7ac", picture="levels/place2.png"),
+        sprite("replace1", places[1][1], (70, 70), "#0003", picture="levels/replace1.png", visible=False),
+        sprite("replace2", places[2][1], (70, 70), "#0003", picture="levels/replace2.png", visible=False),
+        sprite("btnGrid", (1040, 340), (90, 380), "#fff8", picture="levels/btnGrid.png", label=False),
+    ]
+    icons = ["binIcon", "brushIcon", "wiperIcon", "curtainIcon", "hammerIcon"]
+    for k in range(1, 6):
+        children.append(sprite(f"btn{k}", (1040, tray[k - 1][1]), (64, 64), "#fff", picture=f"levels/btn{k}.png",
+                               label=False, children=[sprite("item", (32, 32), (50, 50), "#468",
+                                                             picture=f"levels/{icons[k - 1]}.png")]))
+    children += [
+        sprite("brush", (900, 369), (60, 60), "#a63", picture="levels/brush.png", visible=False),
+        sprite("wiper", (900, 369), (60, 60), "#36a", picture="levels/wiper.png", visible=False),
+        sprite("curtainWorking", (480, 360), (520, 300), "#f0e0e0", picture="levels/curtainWorking.png", scale=0,
+               children=[sprite("innerPatch", (260, 150), (80, 60), "#fc6", picture="levels/innerPatch.png")]),
+        sprite("patchDummy", (480, 380), (80, 60), "#422", picture="levels/patchDummy.png", visible=False),
+        sprite("applyPatch", (671, 180), (80, 60), "#fc6", picture="levels/applyPatch.png", visible=False),
+        sprite("needle", (500, 330), (40, 80), "#ccd", picture="levels/needle.png", visible=False),
+        sprite("cstar", (700, 500), (40, 40), "#ff0", picture="levels/cstar.png", visible=False),
+        group("working2", (0, 0), [
+            sprite("panel2Back", (480, 320), (700, 440), "#dff", picture="levels/panel2Back.png", label=False),
+            sprite("upperBox", (493, 476), (160, 60), "#6cf", picture="levels/upperBox.png"),
+            sprite("ice1", (300, 290), (100, 80), "#cff", picture="ice/55.png"),
+            sprite("ice2", (300, 390), (100, 80), "#cff", picture="ice/55.png"),
+            sprite("hammer", (486, 285), (60, 80), "#864", picture="levels/hammer.png"),
+            sprite("fishBtn1", (270, 260), (60, 40), "#f80", picture="levels/fish1.png"),
+            sprite("fishBtn2", (260, 313), (60, 40), "#fa0", picture="levels/fish2.png"),
+        ]),
+        group("working3", (0, 0), [
+            sprite("panel3Back", (480, 320), (700, 440), "#ffe", picture="levels/panel3Back.png", label=False)] + [
+            sprite(f"lampShadow{k}", shadows3[k - 1], (80, 70), "#5558", picture=f"levels/lampShadow{k}.png",
+                   visible=False) for k in range(1, 4)] + [
+            sprite(f"lampBtn{k}", homes3[k - 1], (80, 70), "#eb5", picture=f"levels/lampBtn{k}.png")
+            for k in range(1, 4)] + [
+            sprite("fullLamp", (480, 320), (100, 220), "#eb5", picture="level1/lamp/1.png", visible=False)]),
+        group("working4", (0, 0), [
+            sprite("panel4Back", (480, 320), (700, 440), "#eef", picture="levels/panel4Back.png", label=False)] + [
+            sprite(f"lampShadow{k}", shadows4[k - 1], (70, 70), "#5558", picture=f"levels/mirrorShadow{k}.png",
+                   visible=False) for k in range(1, 6)] + [
+            sprite(f"lampBtn{k}", homes4[k - 1], (70, 70), "#9cf", picture=f"levels/mirrorBtn{k}.png")
+            for k in range(1, 6)]),
+        group("working5", (0, 0), [
+            sprite("panel5Back", (480, 320), (700, 440), "#fef", picture="levels/panel5Back.png", label=False),
+            sprite("line1", (425, 237), (110, 12), "#f4a", picture="levels/line1.png", opacity=0),
+            sprite("line2", (550, 277), (170, 12), "#f4a", picture="levels/line2.png", opacity=0),
+            sprite("line3", (597, 223), (100, 12), "#f4a", picture="levels/line3.png", opacity=0),
+            sprite("dummy1", (385, 187), (40, 40), "#f4a", picture="levels/dot.png", shape="circle"),
+            sprite("dummy2", (466, 287), (40, 40), "#f4a", picture="levels/dot.png"),
+            sprite("dummy3", (634, 267), (40, 40), "#f4a", picture="levels/dot.png"),
+            sprite("dummy4", (560, 180), (40, 40), "#f4a", picture="levels/dot.png"),
+            sprite("box", (588, 344), (120, 100), "#f6c", picture="levels/box.png", scale=0),
+            particle("round", (385, 187), "particles/moveParticle.plist"),
+            particle("shineStar", (588, 344)),
+        ]),
+        sprite("cloth", (811, 132), (80, 60), "#eee", picture="levels/cloth.png", visible=False),
+        sprite("paintBrush", (434, 392), (50, 80), "#c84", picture="levels/paintBrush.png"),
+        sprite("spray", (820, 200), (60, 100), "#4cf", picture="levels/spray.png", visible=False),
+        group("backgrid", (270, 220), [
+            sprite("gridBack", (210, 80), (420, 160), "#fffc", picture="levels/gridBack.png", label=False),
+            sprite("up", (30, 80), (50, 80), "#48f", picture="levels/up.png"),
+            sprite("down", (390, 80), (50, 80), "#48f", picture="levels/down.png")] + [
+            sprite(f"gridItem{n}", (110 + ((n - 1) % 3) * 100, 80), (80, 80), "#fc6", picture=f"level1/patch/{n}.png")
+            for n in range(1, 7)], z=2),
+        sprite("pop", (480, 400), (300, 160), "#fff", picture="levels/pop.png", scale=0),
+        sprite("pop2", (480, 400), (300, 160), "#fff", picture="levels/pop2.png", scale=0),
+    ]
+    # The panels of the room keep the first panel's wand in "working1".
+    children = background(1) + children
+    children.insert(1, group("working1", (0, 0), [
+        sprite("panel1Back", (480, 340), (700, 400), "#ffefd5", picture="levels/panel1Back.png", label=False)] + panel_children))
+    children += frame_nodes(1, True)
+    # The lamp's box holds the cell pictures through the lamp designs, too.
+    tracks_sorted = {k: tracks[k] for k in tracks}
+    write("Level1", {"size": [960, 640], "children": children,
+                     "timeline": {"fps": 60, "duration": 2800, "animations": anims, "tracks": tracks_sorted}})
+    panel1_timeline["target"] = "Level1.csb#working1"
+    write("Level1Working1", {"timeline": panel1_timeline})
+
+    # Panel 2: the hammer and the fish
+    t2 = {}
+    a2 = {"hammerIn": [0, 60], "hammer1": [61, 100], "hammerMove1": [111, 140], "hammer2": [141, 180],
+          "hammerMove2": [181, 210], "hammerOut": [220, 260], "fish1": [400, 434], "fishMove1": [436, 470],
+          "fish2": [480, 514], "fishMove2": [516, 550], "fish": [560, 600]}
+    t2["hammer"] = {"scale": [[0, 0], [60, 1, "out"], [61, 1], [80, 1.15, "inout"], [100, 1], [141, 1],
+                              [160, 1.15, "inout"], [180, 1], [220, 1], [260, 0, "in"]],
+                    "rot": [[111, 0], [125, -40, "inout"], [140, 0], [181, 0], [195, -40, "inout"], [210, 0]]}
+    pulse(t2, 400, 434, "fishBtn1")
+    move(t2, "fishBtn1", 436, 470, (270, 260), (493, 476))
+    t2["fishBtn1"]["scale"].extend([[436, 1], [470, 0.6]])
+    pulse(t2, 480, 514, "fishBtn2")
+    move(t2, "fishBtn2", 516, 550, (260, 313), (470, 470))
+    t2["fishBtn2"]["scale"].extend([[516, 1], [550, 0.6]])
+    t2["upperBox"] = {"scale": [[560, 1], [580, 1.05, "inout"], [600, 1]]}
+    write("Level1Working2", {"timeline": {"target": "Level1.csb#working2", "fps": 60, "duration": 610,
+                                          "animations": a2, "tracks": t2}})
+
+    # Panels 3 and 4: the lamp and the mirror, assembled like the wand
+    for panel, homes, shadows, parks, extra in ((3, homes3, shadows3, [30, 130, 235], "fullLamp"),
+                                                (4, homes4, shadows4, [30, 130, 235, 360, 460], None)):
+        t, a = {}, {}
+        starts = [0, 100, 200, 300, 400]
+        for k in range(1, len(parks) + 1):
+            a[f"stick{k}"] = [starts[k - 1], parks[k - 1] - 1]
+            pulse(t, starts[k - 1], parks[k - 1] - 1, f"lampBtn{k}")
+            a[f"stickMove{k}"] = [parks[k - 1], parks[k - 1] + 30]
+            move(t, f"lampBtn{k}", parks[k - 1], parks[k - 1] + 30, homes[k - 1], shadows[k - 1])
+        if extra:
+            appear(t, extra, parks[-1] + 30, True, before=False)
+        write(f"Level1Working{panel}", {"timeline": {"target": f"Level1.csb#working{panel}", "fps": 60,
+                                                     "duration": parks[-1] + 40, "animations": a, "tracks": t}})
+    write_box_panel("Level1")
+
+    write("Level1Bg", {"timeline": {"target": "Level1.csb#bg", "fps": 60, "duration": 240,
+                                    "animations": {"ani": [0, 240]},
+                                    "tracks": {"": {"opacity": [[0, 255], [120, 235, "inout"], [240, 255]]}}}})
+    write("level1Aq", {"timeline": {"target": "Level1.csb#backBg", "fps": 60, "duration": 120,
+                                    "animations": {"ani1": [0, 120]},
+                                    "tracks": {"": {"rot": [[0, 0], [60, 3, "inout"], [120, 0]]}}}})
+    girl_timeline("Level1Girl1", "Level1.csb#Girl1")
+    girl_timeline("Level1Girl2", "Level1.csb#Girl2")
+
+
+def write_box_panel(level_file):
+    t5 = {}
+    a5 = {"hand1": [0, 59], "hand2": [61, 119], "hand3": [121, 169], "boxIn": [180, 220], "open": [230, 280]}
+    pulse(t5, 0, 59, "dummy1")
+    pulse(t5, 61, 119, "dummy2")
+    pulse(t5, 121, 169, "dummy3")
+    t5["box"] = {"scale": [[180, 0], [220, 1, "out"], [230, 1], [255, 1.2, "inout"], [280, 1]]}
+    write(level_file + "Working5", {"timeline": {"target": f"{level_file}.csb#working5", "fps": 60, "duration": 290,
+                                                 "animations": a5, "tracks": t5}})
+
+
+def stand_in(level):
+    """Levels 2 to 4 for now: the frame's nodes and the wand panel; their own stages come later."""
+    panel_children, panel1_timeline = wand_panel(prefix=f"l{level}")
+    hidden_by_scale = {}
+    children = [sprite(f"room{level}", (480, 320), (960, 640), ["", "", "#d0e0d0", "#d0d8f0", "#d8f0c8"][level],
+                       picture=f"levels/room{level}.png", label=False)]
+    children = (background(4) if level == 4 else []) + children + frame_nodes(level, level == 4)
+    children.append(group("working1", (0, 0), [
+        sprite(f"l{level}panel1Back", (480, 340), (700, 400), "#ffefd5", picture=f"levels/l{level}panel1Back.png",
+               label=False)] + panel_children))
+    for k in range(2, 6):
+        children.append(group(f"working{k}", (0, 0), [], **hidden_by_scale))
+    anims = {"girlIn": [1, 60]}
+    tracks = {}
+    move(tracks, "Girl1", 1, 60, (-100, 120), (120, 120))
+    move(tracks, "Girl2", 1, 60, (-100, 120), (220, 120))
+    write(f"Level{level}", {"size": [960, 640], "children": children,
+                            "timeline": {"fps": 60, "duration": 120, "animations": anims, "tracks": tracks}})
+    panel1_timeline["target"] = f"Level{level}.csb#working1"
+    write(f"Level{level}Working1", {"timeline": panel1_timeline})
+    for k in range(2, 6):
+        write(f"Level{level}Working{k}", {"timeline": {"target": f"Level{level}.csb#working{k}", "fps": 60,
+                                                       "duration": 10, "animations": {"idle": [0, 10]},
+                                                       "tracks": {}}})
+    if level == 4:
+        write("Level4Bg", {"timeline": {"target": "Level4.csb#bg", "fps": 60, "duration": 240,
+                                        "animations": {"ani": [0, 240]},
+                                        "tracks": {"": {"opacity": [[0, 255], [120, 235, "inout"], [240, 255]]}}}})
+    if level == 2:
+        girl_timeline("Level2Girl1", "Level2.csb#Girl1")
+
+
+if __name__ == "__main__":
+    room()
+    for level in (2, 3, 4):
+        stand_in(level)
