@@ -103,7 +103,9 @@ public:
     static Node* createNode(const std::string& file);
     static ActionTimeline* createTimeline(const std::string& file);
     // Strict mode (tests, debug runs): a lookup of a missing node or animation is a fatal error.
+    // Without a call (or after resetStrict) it follows the Platform setting "assets.strict" == "1".
     static void setStrict(bool strict);
+    static void resetStrict();
     static bool isStrict();
     // The last error (empty when the last load succeeded).
     static const std::string& lastError();

@@ -326,6 +326,8 @@ ActionTimeline* CSLoader::createTimeline(const std::string& file) {
 
 void CSLoader::setStrict(bool strict) { strictOverride() = strict ? 1 : 0; }
 
+void CSLoader::resetStrict() { strictOverride() = -1; }
+
 bool CSLoader::isStrict() {
     if (strictOverride() >= 0) return strictOverride() == 1;
     return Platform::instance().setting("assets.strict", "0") == "1";
