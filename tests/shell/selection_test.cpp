@@ -1,0 +1,97 @@
+// The level selection behind its entry banner.
+#include <gtest/gtest.h>
+
+#include "shell_fixture.h"
+
+using namespace shelltest;
+
+namespace {
+
+struct Board {
+    const char* node;
+    const char* level;
+};
+
+class SelectionBoards : public ::testing::TestWithParam<Board> {};
+
+void openSelection(harness::Game& game) {
+    launchToMenu(game);
+    playToSelection(game);
+    ASSERT_EQ(game.sceneClass(), "GamePlaySceneSelection");
+}
+
+}  // namespace
+
+TEST(Selection, RefusesTapsUntilTheBannerIsClosedAndThePollHasSeenIt) {
+    harness::Game game(freshInstall({{"BigBannerCross", "bool", "true"}}));
+    openSelection(game);
+    game.advance(3.0);  // boards are enabled by now
+    game.tap("select1");
+    EXPECT_FALSE(game.lastTouchClaimed());
+    EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection");
+    EXPECT_TRUE(game.sawLog("D/game:  __ 1  __ e = 1"));
+
+    game.tap("BigBannerland/cross");
+    EXPECT_EQ(game.storeValue("BigBannerCross"), "true");
+    game.advance(0.1);
+    game.tap("select1");
+    EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection") << "still busy until the next poll step";
+
+    game.advance(2.0);
+    game.tap("select2");
+    EXPECT_FALSE(game.lastTouchClaimed());
+    game.advance(0.6);
+    EXPECT_EQ(game.sceneClass(), "GamePlaySceneLevel2");
+}
+
+TEST_P(SelectionBoards, EachBoardLeadsToItsLevel) {
+    harness::Game game(freshInstall());
+    openSelection(game);
+    closeBanner(game);
+    game.tap(GetParam().node);
+    EXPECT_FALSE(game.lastTouchClaimed());
+    EXPECT_TRUE(game.sawSound("sounds/selection.mp3"));
+    game.advance(0.6);
+    EXPECT_EQ(game.sceneClass(), GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFour, SelectionBoards,
+                         ::testing::Values(Board{"select1", "GamePlaySceneLevel1"}, Board{"select2", "GamePlaySceneLevel2"},
+                                           Board{"select3", "GamePlaySceneLevel3"},
+                                           Board{"select4", "GamePlaySceneLevel4"}));
+
+TEST(Selection, HomeLeadsBackToTheMenuAndOtherTapsAreClaimed) {
+    harness::Game game(freshInstall());
+    openSelection(game);
+    closeBanner(game);
+    game.tap(engine::Vec2(480, 600));
+    EXPECT_TRUE(game.lastTouchClaimed());
+    game.tap("homeButton");
+    EXPECT_FALSE(game.lastTouchClaimed());
+    game.advance(0.6);
+    EXPECT_EQ(game.sceneClass(), "MainMenu");
+}
+
+TEST(Selection, MoreGamesKeepsTheScreenBusyUntilItsKeyReadsTrue) {
+    harness::Game game(freshInstall());
+    openSelection(game);
+    closeBanner(game);
+    game.tap("apppromotionbtn");
+    EXPECT_NE(game.find("GamePlay"), nullptr);
+    game.tap("select3");
+    EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection");
+    engine::UserDefault::getInstance()->setBoolForKey("MoreAppClick", true);
+    game.advance(2.1);
+    game.tap("select3");
+    game.advance(0.6);
+    EXPECT_EQ(game.sceneClass(), "GamePlaySceneLevel3");
+}
+
+TEST(Selection, ShowsTheSoundButtonAndTheBannerOnEveryEntry) {
+    harness::Game game(freshInstall());
+    openSelection(game);
+    ASSERT_NE(game.find("soundButtonMenu"), nullptr);
+    EXPECT_TRUE(game.find("soundButtonMenu")->isVisible());
+    EXPECT_EQ(game.storeValue("BigBannerCross"), "false");
+    EXPECT_NE(game.find("BigBannerPromotion"), nullptr);
+}
