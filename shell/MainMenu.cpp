@@ -38,7 +38,9 @@ MainMenu* MainMenu::create() {
     return layer;
 }
 
-MainMenu::~MainMenu() = default;
+MainMenu::~MainMenu() {
+    if (fingerTrail) fingerTrail->release();
+}
 
 bool MainMenu::init() {
     if (!engine::Layer::init()) return false;
@@ -69,7 +71,9 @@ bool MainMenu::init() {
     titleTappable = false;
     store()->setBoolForKey("internetoff", false);
 
+    // Built now, shown from the stage entry on: held until then so the pool does not take it.
     fingerTrail = screen::createFingerTrail();
+    fingerTrail->retain();
     loadMenuScene();
     loadButtonTimelines();
     loadRateUsPopup();
