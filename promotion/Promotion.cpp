@@ -1,6 +1,7 @@
 #include "promotion/Promotion.h"
 
 #include "engine/engine.h"
+#include "promotion/PromotionParse.h"
 
 #ifndef GAME_PROMOTION_URL
 #define GAME_PROMOTION_URL "http://127.0.0.1:8765"
@@ -127,31 +128,10 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, HttpResponse* respon
 }
 
 std::vector<std::string> Promotion::getData(const std::string& text, std::string tag) {
-    std::vector<std::string> elements;
-    const std::string opening = "<" + tag;
-    const std::string closing = "</" + tag;
-    size_t position = 0;
-    while (true) {
-        const size_t open = text.find(opening, position);
-        if (open == std::string::npos) break;
-        const size_t openEnd = text.find('>', open);
-        if (openEnd == std::string::npos) break;
-        const size_t close = text.find(closing, openEnd + 1);
-        if (close == std::string::npos) break;
-        elements.push_back(text.substr(openEnd + 1, close - openEnd - 1));
-        position = close;
-    }
-    return elements;
+    return promotion_text::elements(text, tag);
 }
 
-void Promotion::stripTags(std::string& text) {
-    size_t open;
-    while ((open = text.find('<')) != std::string::npos) {
-        const size_t close = text.find('>', open);
-        if (close == std::string::npos) break;
-        text.erase(open, close - open + 1);
-    }
-}
+void Promotion::stripTags(std::string& text) { promotion_text::stripTags(text); }
 
 void Promotion::downloadImageFromUrlForNewClient(std::vector<std::string> urls, std::vector<std::string> fileNames,
                                                  std::string /*folder*/) {

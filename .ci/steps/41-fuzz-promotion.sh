@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Fuzzes the promotion list parser (clang libFuzzer + ASan + UBSan) for at most 60 s.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+JOBS="$(nproc 2>/dev/null || echo 4)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$JOBS" --target fuzz_promotion
+WORK="build/fuzz/fuzz-promotion-corpus"
+mkdir -p "$WORK"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+build/fuzz/fuzz/promotion/fuzz_promotion -max_total_time=55 -max_len=65536 -timeout=10 \
+  -artifact_prefix=build/fuzz/ "$WORK" fuzz/promotion/corpus
