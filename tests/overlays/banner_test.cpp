@@ -1,0 +1,178 @@
+// The entry banner over a waiting host: close key, delayed scene touch, touch routing, link rules.
+#include <fstream>
+
+#include "overlay_fixture.h"
+#include "promotion/BigBannerPromotion.h"
+
+namespace overlaytest {
+namespace {
+
+class BannerTest : public OverlayTest {
+protected:
+    // What a host does when it enters the stage.
+    BigBannerPromotion* enterHost() {
+        auto* banner = BigBannerPromotion::scene(1, 2);
+        host_->addChild(banner, 31);
+        host_->waitFor("BigBannerCross");
+        return banner;
+    }
+    engine::Node* cross(BigBannerPromotion* banner) { return findDescendantByName(banner, "cross"); }
+    // A downloaded banner picture: here the scene file's own one, at its full path.
+    void storeDownloadedBanner(const std::string& link) {
+        store()->setBoolForKey("downloadBigBanner", true);
+        store()->setStringForKey("ImagePathgameName1.png", std::string(GAME_RESOURCES_DIR) + "/promotion/banner/white.png");
+        store()->setStringForKey("BiggBannerlinkget0", link);
+    }
+    engine::Node* picture(BigBannerPromotion* banner) { return findDescendantByName(banner, "white"); }
+};
+
+TEST_F(BannerTest, ClosedShortlyAfterEntryUnblocksTheHostAtItsNextPollStep) {
+    store()->setBoolForKey("touchState", false);
+    auto* banner = enterHost();
+    EXPECT_EQ(banner->getName(), "BigBannerPromotion");
+    advanceTo(0.1);
+    const engine::Vec2 closePoint = centerOf(cross(banner));
+
+    EXPECT_FALSE(tap(closePoint)) << "the busy host leaves the tap to the banner";
+    EXPECT_TRUE(store()->getBoolForKey("BigBannerCross", false));
+    EXPECT_EQ(effectsPlayed("sounds/selection.mp3"), 1);
+
+    advanceTo(0.55);
+    EXPECT_FALSE(store()->getBoolForKey("touchState", true)) << "the scene touch comes back only after 0.5 s";
+    advanceTo(0.65);
+    EXPECT_TRUE(store()->getBoolForKey("touchState", false));
+
+    advanceTo(1.9);
+    EXPECT_TRUE(host_->busy);
+    advanceTo(2.1);
+    EXPECT_FALSE(host_->busy);
+    EXPECT_EQ(host_->pollSteps, 2);
+
+    EXPECT_TRUE(tap(closePoint)) << "the host claims the tap where the close button was";
+    EXPECT_EQ(effectsPlayed("sounds/selection.mp3"), 1) << "the banner hears nothing";
+    advanceTo(6.0);
+    EXPECT_EQ(host_->pollSteps, 2) << "a closed wait schedules nothing";
+}
+
+TEST_F(BannerTest, ACloseFromAnEarlierRunDoesNotEndThisBannersWait) {
+    store()->setBoolForKey("BigBannerCross", true);
+    enterHost();
+    advanceTo(4.1);
+    EXPECT_TRUE(host_->busy);
+    EXPECT_FALSE(store()->getBoolForKey("BigBannerCross", true));
+}
+
+TEST_F(BannerTest, OpenHidesTheAdvertisingAndCloseAsksForItAgain) {
+    auto* banner = enterHost();
+    EXPECT_EQ(bridgeCalls("hideAd"), 1);
+    tap(centerOf(cross(banner)));
+    EXPECT_EQ(bridgeCalls("loadAd"), 1);
+    EXPECT_EQ(bridgeCalls("showAd"), 1);
+}
+
+TEST_F(BannerTest, TheCloseButtonHitBoxIsTheOneAfterItsMoveDown) {
+    auto* banner = enterHost();
+    advanceTo(1.0);  // "ShowAdd" is over: the banner's space is the screen's
+    const engine::Vec2 moved = centerOf(cross(banner));
+    tap(moved + engine::Vec2(0, 90));
+    EXPECT_FALSE(store()->getBoolForKey("BigBannerCross", false));
+    tap(moved);
+    EXPECT_TRUE(store()->getBoolForKey("BigBannerCross", false));
+}
+
+TEST_F(BannerTest, EmptyTakesTheBannerOutOfReachButItStillHearsTouchesWhileItsHostIsBusy) {
+    auto* banner = enterHost();
+    const engine::Vec2 closePoint = centerOf(cross(banner));
+    tap(closePoint);
+    advanceTo(2.1);
+    EXPECT_FALSE(cross(banner)->isVisible());
+    EXPECT_FALSE(picture(banner)->isVisible());
+
+    // The host waits for something else: the closed banner hears the taps again.
+    store()->setBoolForKey("otherOverlay", false);
+    host_->waitFor("otherOverlay");
+    store()->setBoolForKey("BigBannerCross", false);
+    EXPECT_FALSE(tap(closePoint));
+    EXPECT_EQ(effectsPlayed("sounds/selection.mp3"), 2);
+    EXPECT_FALSE(store()->getBoolForKey("BigBannerCross", false)) << "the hidden close button is out of reach";
+}
+
+struct PictureTapCase {
+    const char* name;
+    bool bannerReady;
+    bool exitVisible;
+    const char* link;
+    bool opens;
+};
+
+class BannerPictureTap : public BannerTest, public ::testing::WithParamInterface<PictureTapCase> {};
+
+TEST_P(BannerPictureTap, OpensThePromotedGameOnlyWhenReadyLinkedAndTheExitPopupIsAway) {
+    const PictureTapCase& c = GetParam();
+    storeDownloadedBanner(c.link);
+    store()->setBoolForKey("downloadBigBanner", c.bannerReady);
+    auto* banner = enterHost();
+    advanceTo(1.0);
+    store()->setBoolForKey("exitVisible", c.exitVisible);
+    // The picture's middle, away from the close button.
+    tap(centerOf(picture(banner)) - engine::Vec2(0, 100));
+
+    const auto opened = engine::Platform::instance().openedURLs();
+    EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+    if (c.opens && !opened.empty()) {
+        EXPECT_EQ(opened.front(), c.link);
+    }
+    EXPECT_TRUE(engine::Platform::instance().refusedURLs().empty()) << "an empty link is never passed on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BannerPictureTap,
+    ::testing::Values(PictureTapCase{"ReadyWithLink", true, false, "https://example.test/game", true},
+                      PictureTapCase{"NotDownloaded", false, false, "https://example.test/game", false},
+                      PictureTapCase{"ExitPopupShown", true, true, "https://example.test/game", false},
+                      PictureTapCase{"EmptyLink", true, false, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BannerTest, OneTapOnBothButtonsClosesFirstThenOpensTheLink) {
+    storeDownloadedBanner("market://details?id=other.game");
+    auto* banner = enterHost();
+    advanceTo(1.0);
+    const engine::Rect closeBox = cross(banner)->getBoundingBox();
+    const engine::Rect pictureBox = picture(banner)->getBoundingBox();
+    // A point inside both boxes (they overlap at the picture's top-right corner).
+    const engine::Vec2 both((std::max(closeBox.getMinX(), pictureBox.getMinX()) + std::min(closeBox.getMaxX(), pictureBox.getMaxX())) / 2,
+                            (std::max(closeBox.getMinY(), pictureBox.getMinY()) + std::min(closeBox.getMaxY(), pictureBox.getMaxY())) / 2);
+    ASSERT_TRUE(closeBox.containsPoint(both) && pictureBox.containsPoint(both));
+    tap(cross(banner)->getParent()->convertToWorldSpace(both));
+    EXPECT_TRUE(store()->getBoolForKey("BigBannerCross", false));
+    EXPECT_EQ(engine::Platform::instance().openedURLs(), std::vector<std::string>{"market://details?id=other.game"});
+}
+
+struct StoredPictureCase {
+    const char* name;
+    bool writeGarbage;  // a file that is there but is no picture
+};
+
+class BannerStoredPicture : public BannerTest, public ::testing::WithParamInterface<StoredPictureCase> {};
+
+TEST_P(BannerStoredPicture, ABadPictureShowsThePlaceholderAndIsLoggedOnce) {
+    const std::string path = (dataDir_ / "gameName1.jpg").string();
+    if (GetParam().writeGarbage) std::ofstream(path) << "<html>not a picture</html>";
+    store()->setBoolForKey("downloadBigBanner", true);
+    store()->setStringForKey("ImagePathgameName1.png", path);
+    auto* banner = enterHost();
+    advanceTo(1.0);
+
+    auto* sprite = dynamic_cast<engine::Sprite*>(picture(banner));
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->getTexture(), nullptr);
+    EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
+    EXPECT_EQ(logLinesWith(path), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BannerStoredPicture,
+                         ::testing::Values(StoredPictureCase{"Missing", false}, StoredPictureCase{"Unreadable", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace overlaytest
