@@ -66,6 +66,8 @@ void zephPolicy::showpolicyBg() {
         webView = engine::WebView::create();
         webView->setName("webView");
         webView->loadURL(privacyPageURL());
+        // Centred in the panel, as the page's position and size are meant.
+        webView->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         webView->setPosition(475.26f, 304.47f);
         webView->setContentSize(engine::Size(800, 400));
         webView->setScalesPageToFit(true);

@@ -31,6 +31,10 @@ TEST_F(PrivacyTest, ThePageIsLoadedOnlyWhilePrivacyloadIsFalse) {
         if (page) {
             EXPECT_EQ(page->getURL(), "http://127.0.0.1:9/privacy-mobile.html");
             EXPECT_TRUE(page->getScalesPageToFit());
+            const engine::Rect pageBox = page->getBoundingBox(), panelBox = node(notice, "panel")->getBoundingBox();
+            EXPECT_TRUE(panelBox.containsPoint(pageBox.origin) &&
+                        panelBox.containsPoint(pageBox.origin + engine::Vec2(pageBox.size.width, pageBox.size.height)))
+                << "the page sits inside the panel";
         }
         EXPECT_EQ(engine::WebView::loadedURLs().size(), alreadyClosed ? 0u : 1u);
     }
