@@ -1,1 +1,122 @@
-#include <gtest/gtest.h>
+// The room's tool rules: the scrub count and its progress across drags, the design grid's pages,
+// the hit test of the broken mirror in its parent's space and the clamped dirt opacities.
+#include "level_fixture.h"
+
+using engine::Vec2;
+
+using Room = LevelFixture<GamePlaySceneLevel1>;
+
+TEST_F(Room, ScrubCompletesOnThe251stOverlappingMoveAndKeepsItsProgressAcrossDrags) {
+    closeBanner();
+    level->clothGate[0] = 1;
+    engine::Node* dust = node("backMirrorDust");
+    game.rub("cloth", "backMirrorDust", 100);  // ends with a release: the cloth goes home
+    EXPECT_TRUE(level->progressBar->isVisible());
+    EXPECT_EQ(dust->getOpacity(), 155);
+    EXPECT_EQ(level->clothGate[0], 1);
+    game.advance(0.5);
+    game.rub("cloth", "backMirrorDust", 150);
+    EXPECT_TRUE(game.sawSound("sounds/tool/dust-clean.mp3"));  // restarted by the second drag
+    EXPECT_EQ(dust->getOpacity(), 5);
+    EXPECT_GE(level->progressInner->getScaleX(), 1.0f);
+    EXPECT_EQ(level->clothGate[0], 1);
+    game.advance(0.5);
+    game.rub("cloth", "backMirrorDust", 1);
+    EXPECT_EQ(dust->getOpacity(), 0);
+    EXPECT_FALSE(level->progressBar->isVisible());
+    EXPECT_EQ(level->progressInner->getScaleX(), 0.0f);
+    EXPECT_EQ(level->clothGate[0], 0);
+    EXPECT_TRUE(game.sawSound("sounds/completion.mp3"));
+    game.advance(2.5);
+    EXPECT_EQ(level->clothGate[1], 1);
+}
+
+TEST_F(Room, ScrubProgressIsTheFloatSumOf0004) {
+    float s = 0;
+    int moves = 0;
+    while (s < 1.0f) {
+        s = float(double(s) + 0.004);
+        ++moves;
+    }
+    EXPECT_EQ(moves, 250);
+}
+
+TEST_F(Room, DirtAlreadyGoneStaysAtZeroWhileScrubbed) {
+    closeBanner();
+    level->clothGate[2] = 1;  // the side window before the cut scene has dirtied it: opacity 0
+    game.rub("cloth", "sideWinDust", 10);
+    EXPECT_EQ(node("sideWinDust")->getOpacity(), 0);
+}
+
+TEST_F(Room, DesignGridKeepsItsPageAndCellsAtScaleZeroCannotBeHit) {
+    closeBanner();
+    level->grid->open(level->patchCells);
+    const Vec2 firstCell = game.centerOf("backgrid/gridItem1");
+    game.tap("backgrid/down");
+    EXPECT_EQ(node("backgrid/gridItem1")->getScaleX(), 0);
+    game.tap(firstCell);  // cell 1 is at scale 0 there; cell 4 shares its place
+    EXPECT_EQ(level->patchTickGate, 1);
+    EXPECT_EQ(LevelFrame::sprite(node("curtain1"), "patch")->getPictureName(), "level1/patch/4.png");
+    game.tap("tickBtn");
+    game.advance(3);
+    level->grid->loadPictures("level1/lamp/small/");
+    level->grid->open(level->lampCells);
+    EXPECT_EQ(level->grid->page(), 2);
+    EXPECT_EQ(node("backgrid/gridItem4")->getScaleX(), 1);
+    game.tap("backgrid/gridItem6");
+    EXPECT_EQ(LevelFrame::sprite(level->levelRoot, "place3")->getPictureName(), "level1/lamp/lamp/6.png");
+    EXPECT_EQ(level->lampTickGate, 1);
+    EXPECT_EQ(level->patchTickGate, 0);
+}
+
+TEST_F(Room, TickDoesNothingBeforeACellIsPicked) {
+    closeBanner();
+    level->grid->open(level->patchCells);
+    level->tickButton->setVisible(true);
+    game.tap("tickBtn");
+    EXPECT_TRUE(node("backgrid")->isVisible());
+    EXPECT_EQ(level->patchCells.cellGates[0], 1);
+}
+
+TEST_F(Room, BrokenMirrorIsHitInItsParentsSpace) {
+    closeBanner();
+    engine::Node* bg2 = node("bg2");
+    bg2->setPosition(200, 150);
+    bg2->setScale(2);
+    level->brokenMirrorGate = 1;
+    game.tap(Vec2(740, 380));  // where the mirror was: a miss now
+    EXPECT_EQ(level->brokenMirrorGate, 1);
+    game.tap(Vec2(260, 190));  // inside the mirror, which now spans 100..300 x 30..270
+    EXPECT_EQ(level->brokenMirrorGate, 0);
+    EXPECT_TRUE(level->panel(4)->isVisible());
+}
+
+TEST_F(Room, HammerMissReturnsHomeWithTheSameHitArmed) {
+    closeBanner();
+    level->panel(2)->setVisible(true);
+    level->hammerHits[0]->arm(0);
+    level->pickedPiece = 0;
+    game.drag(game.centerOf("working2/hammer"), Vec2(700, 200), 2);  // released away from the ice
+    game.advance(0.3);
+    EXPECT_EQ(node("working2/hammer")->getPosition(), Vec2(486, 285));
+    EXPECT_EQ(level->hammerHits[0]->gates[0], 1);
+    game.drag("working2/hammer", "working2/ice1", 4);
+    game.advance(2.1);
+    EXPECT_EQ(LevelFrame::sprite(level->panel(2), "ice1")->getPictureName(), "ice/1.png");
+    EXPECT_EQ(level->hammerHits[0]->gates[1], 1);
+}
+
+TEST_F(Room, SecondItemPickedWithinTheDropDelayKeepsTheFirstItemsPictures) {
+    closeBanner();
+    level->playMain("binIn", false);
+    game.advance(1);
+    level->opening->items->armAll();
+    game.drag("item3", "binBack", 4);
+    game.drag("item7", "binBack", 4);
+    game.advance(0.5);
+    EXPECT_EQ(LevelFrame::sprite(node("binBack"), "itemDrop")->getPictureName(), "binItems/7.png");
+    game.advance(1.5);
+    EXPECT_TRUE(node("binBack/binItem3")->isVisible());
+    EXPECT_TRUE(node("binBack/binItem7")->isVisible());
+    EXPECT_EQ(level->binCount, 2);
+}

@@ -1,0 +1,40 @@
+// Runs a level in the headless game: the level is entered straight from launch, its banner closed,
+// and the test reaches into the level object only to arm a later stage without playing up to it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "engine/director.h"
+#include "harness.h"
+#include "levels/GamePlaySceneLevel1.h"
+
+template <class Level>
+class LevelFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.launch();
+        engine::Director::getInstance()->replaceScene(Level::createScene());
+        game.advance(0.7);
+        level = dynamic_cast<Level*>(game.screenLayer());
+        ASSERT_NE(level, nullptr) << game.sceneClass();
+    }
+
+    void closeBanner() {
+        game.tap("BigBannerPromotion/cross");
+        game.advance(2.1);  // the level's next poll step reads the close key
+    }
+
+    // The intro arms the first wand piece 9.5 s (level 1) after the entry.
+    void playIntro(double seconds = 10) {
+        closeBanner();
+        game.advance(seconds);
+    }
+
+    engine::Node* node(const std::string& path) {
+        engine::Node* found = game.find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return found;
+    }
+
+    harness::Game game;
+    Level* level = nullptr;
+};
