@@ -134,7 +134,9 @@ void Game::start() {
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options_.resourceRoot);
     files->setWritablePath(options_.dataDir);
-    for (const StoreValue& v : options_.presetStore) writePresetValue(v);
+    // Only the first launch: after a relaunch the store holds what the game itself wrote.
+    if (launches_++ == 0)
+        for (const StoreValue& v : options_.presetStore) writePresetValue(v);
 
     app_native_init(nullptr);
     engine::Application* app = engine::Application::getInstance();

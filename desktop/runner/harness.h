@@ -112,6 +112,7 @@ private:
     Options options_;
     bool ownsDataDir_ = false;
     bool launched_ = false;
+    int launches_ = 0;
     bool lastClaimed_ = false;
     bool pressed_ = false;
     engine::Vec2 pressPoint_;

@@ -211,7 +211,9 @@ TEST(HarnessLaunch, PresetStoreAndRelaunchKeepTheWritableFolder) {
     EXPECT_EQ(game.storeValue("probeCount"), "7");
     const std::string folder = game.dataDir();
     engine::UserDefault::getInstance()->setStringForKey("probeText", "kept");
+    engine::UserDefault::getInstance()->setIntegerForKey("probeCount", 8);
     game.relaunch();
+    EXPECT_EQ(game.storeValue("probeCount"), "8") << "a relaunch must not preset the store again";
     EXPECT_EQ(game.dataDir(), folder);
     EXPECT_EQ(game.storeValue("probeText"), "kept");
     EXPECT_EQ(game.storeValue("probeFlag"), "true");
