@@ -1,2 +1,88 @@
+// The room's costs: building the level, one frame of its busiest stage (the cut scene with both
+// magic shines, the idle loop and the timelines running, under a finger that keeps moving), and the
+// headless walkthrough's speed in game seconds per wall second.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "engine/director.h"
+#include "engine/events.h"
+#include "harness.h"
+#include "levels/GamePlaySceneLevel1.h"
+#include "script.h"
+
+namespace {
+
+engine::Director* director() { return engine::Director::getInstance(); }
+
+void BM_BuildRoomLevel(benchmark::State& state) {
+    harness::Game game;
+    game.launch();
+    for (auto _ : state) {
+        engine::RefPtr<engine::Scene> scene(GamePlaySceneLevel1::createScene());
+        benchmark::DoNotOptimize(scene.get());
+        scene.reset();
+        engine::AutoreleasePool::instance().drain();
+    }
+}
+BENCHMARK(BM_BuildRoomLevel)->Unit(benchmark::kMicrosecond);
+
+// Enters the room, closes its banner, assembles the wand and starts the cut scene up to the point
+// where both magic shines run.
+void enterCutScene(harness::Game& game) {
+    director()->replaceScene(GamePlaySceneLevel1::createScene());
+    game.advance(0.7);
+    game.tap("BigBannerPromotion/cross");
+    game.advance(12);
+    for (int k = 1; k <= 4; ++k) {
+        game.drag("working1/stickBtn" + std::to_string(k), "working1/stickShadow" + std::to_string(k));
+        game.advance(k < 4 ? 1.6 : 3.6);
+    }
+    game.tap("working1/fullStick");
+    game.advance(5.6);
+    game.press(engine::Vec2(480, 300));
+}
+
+void BM_CutSceneFrame(benchmark::State& state) {
+    harness::Game game;
+    game.launch();
+    enterCutScene(game);
+    const double dt = harness::Game::frameInterval();
+    int frame = 0;
+    for (auto _ : state) {
+        // The finger circles inside the room while the scene plays: trail and chain on each frame.
+        director()->getEventDispatcher()->dispatchTouchMoved(0, engine::Vec2(480 + float(frame % 40), 300));
+        director()->mainLoop(dt);
+        if (++frame == 450) {  // the cut scene's busy part is over: start it again
+            state.PauseTiming();
+            game.release();
+            enterCutScene(game);
+            frame = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_CutSceneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RoomWalkthrough(benchmark::State& state) {
+    const harness::Script script = harness::Script::load(ROOM_WALKTHROUGH_SCRIPT);
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        harness::Options options;
+        options.presetStore = script.presetStore();
+        harness::Game game(options);
+        game.launch();
+        std::ostringstream out;
+        const auto start = std::chrono::steady_clock::now();
+        script.run(game, out);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += game.time();
+    }
+    state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_RoomWalkthrough)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
 BENCHMARK_MAIN();
