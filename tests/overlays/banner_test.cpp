@@ -3,6 +3,7 @@
 
 #include "overlay_fixture.h"
 #include "promotion/BigBannerPromotion.h"
+#include "promotion/exitMenu.h"
 
 namespace overlaytest {
 namespace {
@@ -146,6 +147,26 @@ TEST_F(BannerTest, OneTapOnBothButtonsClosesFirstThenOpensTheLink) {
     tap(cross(banner)->getParent()->convertToWorldSpace(both));
     EXPECT_TRUE(store()->getBoolForKey("BigBannerCross", false));
     EXPECT_EQ(engine::Platform::instance().openedURLs(), std::vector<std::string>{"market://details?id=other.game"});
+}
+
+TEST_F(BannerTest, ATapOnTheExitPopupsNoOverThePictureOpensNothingButTheNextTapDoes) {
+    auto* popup = exitMenu::createExitMenu(nullptr, host_);
+    popup->setGlobalZOrder(10);
+    host_->addChild(popup, 30);
+    storeDownloadedBanner("https://example.test/game");
+    auto* banner = enterHost();
+    advanceTo(1.0);
+    pressKey(engine::KeyCode::KEY_BACK);
+    advanceTo(2.0);
+    const engine::Vec2 noPoint = centerOf(findDescendantByName(popup, "no"));
+    ASSERT_TRUE(picture(banner)->getBoundingBox().containsPoint(cross(banner)->getParent()->convertToNodeSpace(noPoint)));
+
+    tap(noPoint);
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_TRUE(engine::Platform::instance().openedURLs().empty()) << "the popup counts as shown for 0.1 s more";
+    advance(0.2);
+    tap(noPoint);
+    EXPECT_EQ(engine::Platform::instance().openedURLs().size(), 1u);
 }
 
 struct StoredPictureCase {

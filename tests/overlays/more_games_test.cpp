@@ -99,6 +99,21 @@ TEST_F(MoreGamesTest, OpeningTwiceLeavesTwoLayersThatBothHearTheSecondWait) {
     EXPECT_EQ(logLinesWith("check internet"), 0) << "an unblocked host keeps its touches";
 }
 
+TEST_F(MoreGamesTest, TwoLayersOpenedByOneTapCloseWithOneTapAndBothWaitsEndAtTheirNextStep) {
+    // The level-end popup and the level beneath it both answer the same more-games tap.
+    auto* popupsPage = openMoreGames();
+    openMoreGames();
+    advanceTo(1.0);
+    tap(centerOf(node(popupsPage, "crossbtn")));
+    advanceTo(2.1);
+    EXPECT_FALSE(host_->busy);
+    EXPECT_EQ(host_->pollSteps, 4) << "two waits, each read at the start and once more";
+    int closed = 0;
+    for (engine::Node* child : host_->getChildren())
+        if (child->getName() == "GamePlay") closed += !findDescendantByName(child, "crossbtn")->isVisible();
+    EXPECT_EQ(closed, 2);
+}
+
 struct ThumbnailCase {
     const char* name;
     int index;
