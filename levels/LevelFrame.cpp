@@ -475,19 +475,22 @@ void LevelFrame::levelEnd() {
     playEffect("sounds/star-particles-2.mp3");
     LevelUp* popup = LevelUp::createLevelUp(nullptr, this, config_.number);
     moreGamesButton->setVisible(false);
-    // Without a popup the level keeps its own (hidden) more-games button and simply stays put.
-    if (popup) {
-        moreGamesButton = popup->returnAppppromotion();
-        if (moreGamesButton) moreGamesButton->setVisible(true);
-        if (config_.number == 4) popup->returncapture();
-        addChild(popup, 31);
-        popup->showLevel();
-        if (config_.number == 4) popup->returncapture();
-    } else {
-        moreGamesButton = nullptr;
-    }
+    // Without a popup its steps are skipped: the level keeps its own (hidden) more-games button.
+    if (popup) handOverToPopup(popup);
     nextButton->setScale(0);
     homeButton->setScale(0);
     cameraSprite->setScale(0);
     hideSoundBtn();
+}
+
+void LevelFrame::handOverToPopup(LevelUp* popup) {
+    if (engine::Node* popupButton = popup->returnAppppromotion()) {
+        popupButton->setVisible(true);
+        moreGamesButton = popupButton;
+    }
+    const bool lastLevel = !config_.nextButtonShown;
+    if (lastLevel) popup->returncapture();
+    addChild(popup, 31);
+    popup->showLevel();
+    if (lastLevel) popup->returncapture();
 }

@@ -207,6 +207,7 @@ private:
     void goHome();
     void goNext();
     void openMoreGames();
+    void handOverToPopup(class LevelUp* popup);
 
     LevelConfig config_;
     std::vector<BeganTest> beganChain_;

@@ -8,6 +8,7 @@
 
 #include "engine/director.h"
 #include "engine/events.h"
+#include "engine/particles.h"
 #include "harness.h"
 #include "levels/GamePlaySceneLevel1.h"
 #include "script.h"
@@ -48,6 +49,8 @@ void BM_CutSceneFrame(benchmark::State& state) {
     harness::Game game;
     game.launch();
     enterCutScene(game);
+    auto* shine = dynamic_cast<engine::ParticleSystem*>(game.find("magicShine1"));
+    if (!shine || !shine->isActive()) state.SkipWithError("the cut scene's magic shine is not running");
     const double dt = harness::Game::frameInterval();
     int frame = 0;
     for (auto _ : state) {
