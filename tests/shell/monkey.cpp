@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,20 +44,22 @@ public:
             game_.tap(randomPoint());
         } else if (kind < 75) {
             tapSomeNode();
-        } else if (kind < 90) {
+        } else if (kind < 92) {
             game_.drag(randomPoint(), randomPoint(), 1 + pick(12));
         } else if (kind < 93) {
-            game_.back();
+            game_.back();  // rare: a back key and a "yes" end the game, which starts it afresh
         } else {
             game_.advance(0.1 * (1 + pick(30)));  // let timed sequences and polls run
         }
         game_.frames(1 + pick(4));
+        ++visits_[game_.sceneClass()];
         if (game_.exited()) {
             ++exits_;
             game_.relaunch();
         }
     }
     int exits() const { return exits_; }
+    const std::map<std::string, long>& visits() const { return visits_; }
 
 private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -75,6 +78,7 @@ private:
     harness::Game& game_;
     std::mt19937 random_;
     int exits_ = 0;
+    std::map<std::string, long> visits_;  // events that ended on each screen
 };
 
 }  // namespace
@@ -105,5 +109,6 @@ int main(int argc, char** argv) {
     }
     std::printf("monkey done: %ld events, seed %lu, %d exits, last screen %s\n", settings.events, settings.seed,
                 monkey.exits(), game.sceneClass().c_str());
+    for (const auto& [screen, events] : monkey.visits()) std::printf("  %-24s %ld events\n", screen.c_str(), events);
     return 0;
 }
