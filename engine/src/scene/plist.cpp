@@ -44,7 +44,8 @@ bool convertDict(const pugi::xml_node& node, Value& out, int depth, std::string&
         }
         Value v;
         if (!convert(child, v, depth + 1, error)) return false;
-        out.dict.emplace_back(std::move(pendingKey), std::move(v));
+        out.keys.push_back(std::move(pendingKey));
+        out.items.push_back(std::move(v));
         pendingKey.clear();
         haveKey = false;
     }
@@ -100,8 +101,8 @@ bool convert(const pugi::xml_node& node, Value& out, int depth, std::string& err
 
 const Value* Value::find(const std::string& key) const {
     if (type != Type::Dict) return nullptr;
-    for (const auto& [k, v] : dict)
-        if (k == key) return &v;
+    for (size_t i = 0; i < keys.size() && i < items.size(); ++i)
+        if (keys[i] == key) return &items[i];
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace engine::plist {
@@ -13,8 +12,8 @@ struct Value {
     Type type = Type::String;
     std::string text;  // string, date, data: the element's text
     double number = 0;  // real, integer, bool (0/1)
-    std::vector<Value> items;                         // array
-    std::vector<std::pair<std::string, Value>> dict;  // dict, in file order
+    std::vector<Value> items;      // array; dict: the values
+    std::vector<std::string> keys;  // dict: the keys, in file order, one per item
 
     const Value* find(const std::string& key) const;  // dict only; nullptr otherwise
     bool isDict() const { return type == Type::Dict; }

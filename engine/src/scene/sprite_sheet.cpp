@@ -77,7 +77,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, con
     Texture2D* texture = TextureCache::instance().addImage(textureFile.empty() ? textureFor(*root, plistFile) : textureFile);
     const float texW = float(texture->getPixelsWide()), texH = float(texture->getPixelsHigh());
     bool allGood = true;
-    for (const auto& [name, d] : frames->dict) {
+    for (size_t i = 0; i < frames->keys.size(); ++i) {
+        const std::string& name = frames->keys[i];
+        const plist::Value& d = frames->items[i];
         FrameGeometry g;
         if (!d.isDict() || !readFrame(d, g)) {
             logError("sprite sheet \"%s\": frame \"%s\" is malformed", plistFile.c_str(), name.c_str());

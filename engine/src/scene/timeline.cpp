@@ -48,9 +48,10 @@ const Key& segmentAt(const Track& track, int frame, const Key*& next, float& t) 
 
 float mix(float a, float b, float t) { return a + (b - a) * t; }
 
-uint8_t mixChannel(int a, int b, float t) {
-    return uint8_t(std::clamp(std::lround(mix(float(a), float(b), t)), 0L, 255L));
-}
+// Clamped before the conversion: a corrupt file may hold any float here.
+uint8_t toChannel(float v) { return std::isfinite(v) ? uint8_t(std::lround(std::clamp(v, 0.f, 255.f))) : 0; }
+
+uint8_t mixChannel(int a, int b, float t) { return toChannel(mix(float(a), float(b), t)); }
 
 void applyTrack(const Track& track, Node* node, int frame) {
     const Key* next = nullptr;
@@ -61,7 +62,7 @@ void applyTrack(const Track& track, Node* node, int frame) {
         case csb::Prop::Position: node->setPosition(mix(key.x, to.x, t), mix(key.y, to.y, t)); break;
         case csb::Prop::Scale: node->setScale(mix(key.x, to.x, t), mix(key.y, to.y, t)); break;
         case csb::Prop::Rotation: node->setRotation(mix(key.x, to.x, t)); break;
-        case csb::Prop::Opacity: node->setOpacity(mixChannel(int(key.x), int(to.x), t)); break;
+        case csb::Prop::Opacity: node->setOpacity(toChannel(mix(key.x, to.x, t))); break;
         case csb::Prop::Visible: node->setVisible(key.x != 0.f); break;
         case csb::Prop::ZOrder:
             if (node->getLocalZOrder() != key.i) node->setLocalZOrder(key.i);
