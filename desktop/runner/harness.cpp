@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "engine/app_entry.h"
@@ -187,8 +188,11 @@ void Game::frames(int n) {
 void Game::advance(double seconds) {
     if (!(seconds > 0)) return;
     // The interval is a float (1/30 is 0.033333335): tolerate its rounding so 1 s is 30 frames.
-    const double exact = seconds / frameInterval();
-    frames(int(std::ceil(exact - 1e-6)));
+    const double interval = frameInterval();
+    if (!(interval > 0)) throw Error("the frame interval is not positive");
+    const double exact = std::ceil(seconds / interval - 1e-6);
+    if (exact > double(std::numeric_limits<int>::max())) throw Error("advance: too many frames");
+    frames(int(exact));
 }
 
 void Game::press(engine::Vec2 p) {

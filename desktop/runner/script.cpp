@@ -13,6 +13,9 @@
 namespace harness {
 namespace {
 
+// A day of game time: far beyond any level, and still a countable number of frames.
+constexpr double kLongestWait = 86400;
+
 ScriptError fail(int line, const std::string& reason) { return ScriptError(line, reason); }
 
 std::string trim(const std::string& s) {
@@ -193,6 +196,7 @@ Command parseLine(const std::string& raw, int line) {
     if (c.verb == "wait") {
         expectWords(w, 2, line, "wait SECONDS");
         if (!parseNumber(w[1], c.seconds) || c.seconds < 0) throw fail(line, "wait: '" + w[1] + "' is not a time in seconds");
+        if (c.seconds > kLongestWait) throw fail(line, "wait: at most " + std::to_string(int(kLongestWait)) + " s");
     } else if (c.verb == "frames") {
         expectWords(w, 2, line, "frames N");
         c.count = requireCount(w[1], line, "frames");

@@ -43,7 +43,8 @@ TEST_P(HarnessClock, WaitCoversWholeFrames) {
 // The game runs at 1/30 s a frame (the float 0.033333335).
 INSTANTIATE_TEST_SUITE_P(Seconds, HarnessClock,
                          ::testing::Values(ClockCase{0, 0}, ClockCase{1.0 / 30.0, 1}, ClockCase{0.05, 2},
-                                           ClockCase{1.0, 30}, ClockCase{2.5, 75}));
+                                           ClockCase{1.0, 30}, ClockCase{2.5, 75}),
+                         [](const auto& info) { return std::to_string(info.param.frames) + "_frames"; });
 
 TEST_F(HarnessTest, NoTimePassesWhileTheFrameLoopIsStopped) {
     Director::getInstance()->stopAnimation();

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"rub a over 1,2 moves 3\n", 1, "two node paths"},
                       BadLine{"frames -1\n", 1, "frames must be a whole number"},
                       BadLine{"wait soon\n", 1, "not a time"},
+                      BadLine{"wait 1e308\n", 1, "at most 86400 s"},
                       BadLine{"store k bool maybe\n", 1, "a bool is true or false"},
                       BadLine{"store k int 1.5\n", 1, "not a whole number"},
                       BadLine{"store k float 1\n", 1, "usage: store KEY"},
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"expect colour x\n", 1, "unknown check 'expect colour'"},
                       BadLine{"expect opacity a 300\n", 1, "0 to 255"},
                       BadLine{"expect visible 3,4\n", 1, "needs a node path"},
-                      BadLine{"expect ad showAd one\n", 1, "not a whole number"}));
+                      BadLine{"expect ad showAd one\n", 1, "not a whole number"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ScriptParse, LeadingStoreLinesPresetTheStoreAndLaterOnesAreCommands) {
     const Script s = Script::parse(
