@@ -155,6 +155,8 @@ TEST_F(BridgeTest, WithoutAVmEveryCallIsRecordedAndDoesNothing) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (discovery at build time) needs no VM.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!createVM()) {
         std::fprintf(stderr, "cannot create a Java VM\n");
         return 1;

@@ -26,6 +26,7 @@ struct RecordingRenderer : engine::Renderer {
 TEST(WebView, RecordsAndDrawsItsAddress) {
     engine::WebView::clearRecords();
     engine::RefPtr<engine::WebView> view(engine::WebView::create());
+    engine::AutoreleasePool::instance().drain();  // the test holds the only reference
     view->setContentSize(engine::Size(600, 400));
     view->setPosition(engine::Vec2(480, 320));
     view->setScalesPageToFit(true);
