@@ -34,12 +34,7 @@ void GamePlay::onEnterTransitionDidFinish() {}
 void GamePlay::onExit() { engine::Layer::onExit(); }
 
 void GamePlay::createAllListener() {
-    auto* listener = engine::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const auto& touches, engine::Event* e) { onTouchesBegan(touches, e); };
-    listener->onTouchesMoved = [this](const auto& touches, engine::Event* e) { onTouchesMoved(touches, e); };
-    listener->onTouchesEnded = [this](const auto& touches, engine::Event* e) { onTouchesEnded(touches, e); };
-    listener->onTouchesCancelled = [this](const auto& touches, engine::Event* e) { onTouchesCancelled(touches, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    overlay::listenToAllTouches(this);
 }
 
 void GamePlay::initGame() {
@@ -47,15 +42,8 @@ void GamePlay::initGame() {
     Promotion::getInstance()->callforMoreApps();
     Root::getInstance()->hideAds(1);
 
-    rootNode = engine::CSLoader::createNode(kSceneFile);
-    rootNode->setPosition(480, 320);
-    rootNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    rootNode->setGlobalZOrder(3);
-    addChild(rootNode, 0);
-
-    timeline = engine::CSLoader::createTimeline(kSceneFile);
-    rootNode->runAction(timeline);
-    timeline->gotoFrameAndPause(0);
+    rootNode = overlay::addCentredScene(this, kSceneFile, 3);
+    timeline = overlay::runParkedTimeline(rootNode, kSceneFile);
     timeline->play("showScreen", false);
 
     lookUpNodes();

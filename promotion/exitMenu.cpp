@@ -60,22 +60,10 @@ void exitMenu::loadDefault() {
     keyListener->setOwner(this);
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keyListener, kKeyPriority);
 
-    dimNode = engine::CSLoader::createNode(kDimFile);
-    dimNode->setPosition(480, 320);
-    dimNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    dimNode->setGlobalZOrder(2);
-    addChild(dimNode, 0);
+    dimNode = overlay::addCentredScene(this, kDimFile, 2);
     dimNode->setVisible(false);
-
-    popupNode = engine::CSLoader::createNode(kPopupFile);
-    popupNode->setPosition(480, 320);
-    popupNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    popupNode->setGlobalZOrder(2);
-    addChild(popupNode, 0);
-
-    timeline = engine::CSLoader::createTimeline(kPopupFile);
-    popupNode->runAction(timeline);
-    timeline->gotoFrameAndPause(0);
+    popupNode = overlay::addCentredScene(this, kPopupFile, 2);
+    timeline = overlay::runParkedTimeline(popupNode, kPopupFile);
 
     textNode = engine::requireChild(popupNode, "text");
     yesButton = textNode ? engine::requireChild(textNode, "yes") : nullptr;
