@@ -81,6 +81,15 @@ TEST_F(AssetcTest, RebuildsOnlyWhatChangedAndDropsOutputsOfDeletedSources) {
     EXPECT_FALSE(fs::exists(dir / "out" / "sub" / "b.csb"));
     EXPECT_TRUE(fs::exists(dir / "out" / "c.csb"));
     EXPECT_EQ(fs::last_write_time(dir / "out" / "a.csb"), stamp);  // same bytes: not rewritten
+
+    auto bytes = [&](const char* name) {
+        std::ifstream in(dir / "out" / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string red = bytes("p/a.png");
+    put("scenes/a.json", R"({"children": [{"type": "sprite", "picture": "p/a.png", "fill": "#00f", "size": [10, 10]}]})");
+    ASSERT_EQ(build().status, 0);
+    EXPECT_NE(bytes("p/a.png"), red);  // a changed description makes the picture again
 }
 
 TEST_F(AssetcTest, TwoSourcesOfOneFileClash) {

@@ -20,18 +20,23 @@ using namespace assetc;
 namespace {
 
 constexpr const char* kOutputList = ".assetc-outputs";
+// Pictures made by an earlier run, with the description they were made from: rendering is most of
+// a build's time, so an unchanged description keeps its file.
+constexpr const char* kPictureList = ".assetc-pictures";
+constexpr const char* kRendererVersion = "1";
 
 struct Output {
     std::vector<uint8_t> bytes;
     std::string source;
+    bool keepExisting = false;  // the file in the runtime folder is already right
 };
 
 struct Build {
     std::map<std::string, Output> outputs;  // runtime name -> bytes
     std::vector<std::string> errors;
 
-    void add(const std::string& name, std::vector<uint8_t> bytes, const std::string& source) {
-        auto [it, fresh] = outputs.try_emplace(name, Output{std::move(bytes), source});
+    void add(const std::string& name, std::vector<uint8_t> bytes, const std::string& source, bool keep = false) {
+        auto [it, fresh] = outputs.try_emplace(name, Output{std::move(bytes), source, keep});
         if (!fresh) errors.push_back(source + ": makes \"" + name + "\", which " + it->second.source + " makes already");
     }
 };
@@ -182,9 +187,41 @@ std::set<std::string> previousOutputs(const fs::path& out) {
     return names;
 }
 
+std::string pictureKey(const PictureSpec& p, const std::string& font) {
+    std::ostringstream key;
+    key << kRendererVersion << "|" << p.w << "x" << p.h << "|" << std::hex << p.rgba << std::dec << "|" << p.shape << "|"
+        << p.label << "|" << font;
+    return key.str();
+}
+
+std::map<std::string, std::string> readPictureList(const fs::path& out) {
+    std::map<std::string, std::string> keys;
+    std::ifstream in(out / kPictureList);
+    std::string name, key;
+    while (std::getline(in, name) && std::getline(in, key)) keys[name] = key;
+    return keys;
+}
+
+void addPictures(const std::vector<PictureSpec>& pictures, const fs::path& out, const std::string& font, Build& build,
+                 std::string& pictureList) {
+    const auto previous = readPictureList(out);
+    PictureRenderer renderer(font);
+    for (const PictureSpec& p : pictures) {
+        const std::string key = pictureKey(p, font);
+        auto it = previous.find(p.name);
+        std::error_code ec;
+        if (it != previous.end() && it->second == key && fs::is_regular_file(out / p.name, ec))
+            build.add(p.name, {}, p.where, true);
+        else
+            build.add(p.name, renderer.png(p), p.where);
+        pictureList += p.name + "\n" + key + "\n";
+    }
+}
+
 void writeOutputs(const fs::path& out, const Build& build) {
     size_t written = 0, removed = 0;
-    for (const auto& [name, output] : build.outputs) written += writeIfChanged(out / name, output.bytes) ? 1 : 0;
+    for (const auto& [name, output] : build.outputs)
+        if (!output.keepExisting) written += writeIfChanged(out / name, output.bytes) ? 1 : 0;
     for (const std::string& old : previousOutputs(out))
         if (!build.outputs.count(old) && fs::remove(out / old)) ++removed;
     std::ostringstream list;
@@ -200,8 +237,9 @@ int buildAll(const fs::path& src, const fs::path& out, const std::string& font, 
     collectFiles(src, build);
     collectFonts(src, font, build);
     parseSources(src, sources, build);
+    std::string pictureList;
+    addPictures(picturesToMake(sources, build), out, font, build, pictureList);
     PictureRenderer renderer(font);
-    for (const PictureSpec& p : picturesToMake(sources, build)) build.add(p.name, renderer.png(p), p.where);
     for (const SheetSpec& s : sources.sheets) {
         std::vector<uint8_t> png;
         std::string plist;
@@ -224,6 +262,7 @@ int buildAll(const fs::path& src, const fs::path& out, const std::string& font, 
         return 1;
     }
     writeOutputs(out, build);
+    writeIfChanged(out / kPictureList, std::vector<uint8_t>(pictureList.begin(), pictureList.end()));
     if (!stamp.empty()) {
         std::ofstream(stamp, std::ios::trunc) << build.outputs.size() << "\n";
     }

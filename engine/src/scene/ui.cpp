@@ -3,19 +3,36 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/render.h"
 
 namespace engine {
 namespace {
 
-// Fonts stay open for the whole run: a label is rebuilt each time its text changes.
-TTF_Font* openFont(const std::string& name, float size) {
+// Fonts stay open until the process ends (or the runner resets it): a label is rebuilt each time
+// its text changes.
+std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
     static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    return fonts;
+}
+
+void closeFonts() {
+    for (auto& [key, font] : openFonts())
+        if (font) TTF_CloseFont(font);
+    openFonts().clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+TTF_Font* openFont(const std::string& name, float size) {
+    static const bool registered = (Platform::instance().onProcessReset(closeFonts), std::atexit(closeFonts), true);
+    (void)registered;
+    auto& fonts = openFonts();
     const int points = std::clamp(int(std::lround(size)), 1, 512);
     const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     if (path.empty()) {
