@@ -9,9 +9,9 @@
 
 #include "engine/audio_sdl.h"
 #include "engine/director.h"
-#include "engine/events.h"
 #include "engine/src/render/sdl_renderer.h"
 #include "run.h"
+#include "window_input.h"
 
 namespace desktop {
 namespace {
@@ -42,27 +42,19 @@ struct WindowDeleter {
 
 engine::GLView* view() { return engine::Director::getInstance()->getOpenGLView(); }
 
-void noteWindowSize(SDL_Window* window) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (engine::GLView* v = view(); v && w > 0 && h > 0) v->setFrameSize(float(w), float(h));
-}
-
-engine::Vec2 designPoint(int x, int y) {
-    engine::GLView* v = view();
-    return v ? v->frameToDesign(engine::Vec2(float(x), float(y))) : engine::Vec2(float(x), 640.f - float(y));
-}
-
 class WindowLoop {
 public:
     WindowLoop(harness::Game& game, SDL_Window* window, engine::SdlRenderer& renderer)
-        : game_(game), window_(window), renderer_(renderer) {}
+        : game_(game), input_(window), renderer_(renderer) {}
+
+    harness::WindowInput& input() { return input_; }
 
     // Runs until the window closes or the game ends itself; returns the exit status.
     int run() {
-        while (!quit_ && !exitRequested && !engine::Director::getInstance()->isEnded()) {
+        while (!input_.quitRequested() && !exitRequested && !engine::Director::getInstance()->isEnded()) {
             const Uint64 start = SDL_GetPerformanceCounter();
-            for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
+            for (SDL_Event e; SDL_PollEvent(&e);) input_.handle(e);
+            if (input_.takeScreenshotRequest()) screenshot();
             game_.frames(1);
             draw();
             pace(start);
@@ -75,56 +67,11 @@ public:
         renderer_.present();
     }
 
-    void handle(const SDL_Event& e) {
-        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-        switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_WINDOWEVENT: handleWindow(e.window); break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-                    mouseDown_ = true;
-                    dispatcher->dispatchTouchBegan(0, designPoint(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (mouseDown_) dispatcher->dispatchTouchMoved(0, designPoint(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                    mouseDown_ = false;
-                    dispatcher->dispatchTouchEnded(0, designPoint(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: handleKey(e.key); break;
-            default: break;
-        }
-    }
-
 private:
-    void handleWindow(const SDL_WindowEvent& w) {
-        engine::Application* app = engine::Application::getInstance();
-        if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowSize(window_);
-        if (w.event == SDL_WINDOWEVENT_MINIMIZED && app) app->applicationDidEnterBackground();
-        if (w.event == SDL_WINDOWEVENT_RESTORED && app) app->applicationWillEnterForeground();
-    }
-
-    void handleKey(const SDL_KeyboardEvent& k) {
-        if (k.repeat) return;
-        const bool pressed = k.type == SDL_KEYDOWN;
-        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-        switch (k.keysym.sym) {
-            case SDLK_ESCAPE: dispatcher->dispatchKey(engine::KeyCode::KEY_ESCAPE, pressed); break;
-            case SDLK_BACKSPACE: dispatcher->dispatchKey(engine::KeyCode::KEY_BACKSPACE, pressed); break;
-            case SDLK_F12:
-                if (pressed) screenshot();
-                break;
-            default: break;
-        }
-    }
-
+    // What the window shows now, at the window's size.
     void screenshot() {
-        const std::string name = "screenshot-" + std::to_string(engine::Director::getInstance()->getTotalFrames()) + ".png";
+        const std::string name =
+            "screenshot-" + std::to_string(engine::Director::getInstance()->getTotalFrames()) + ".png";
         if (renderer_.savePNG(name)) std::cout << "screenshot written to " << name << '\n';
     }
 
@@ -135,10 +82,8 @@ private:
     }
 
     harness::Game& game_;
-    SDL_Window* window_;
+    harness::WindowInput input_;
     engine::SdlRenderer& renderer_;
-    bool quit_ = false;
-    bool mouseDown_ = false;
 };
 
 }  // namespace
@@ -177,7 +122,7 @@ int runWindow(harness::Options harnessOptions, const std::optional<harness::Scri
             SDL_SetWindowSize(window.get(), int(frame.width), int(frame.height));
         }
         SDL_ShowWindow(window.get());
-        noteWindowSize(window.get());
+        loop->input().noteWindowSize();
         if (script) {
             script->run(game, std::cout);
             status = finishRun(game, options) ? 0 : 1;
