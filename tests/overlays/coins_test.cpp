@@ -63,6 +63,29 @@ TEST_F(CoinsTest, TheLevelPopupComesWithItsSoundHoldsAndGoesAwayRestoringItsLayo
     EXPECT_FLOAT_EQ(levelText->getPositionX(), restX);
 }
 
+TEST_F(CoinsTest, TheScorePopupShowsTheSceneCoinsAndNudgesShortCountsRightWhileShown) {
+    const std::pair<int, float> cases[] = {{7, 30.f}, {42, 30.f}, {305, 0.f}};
+    for (const auto& [count, shift] : cases) {
+        SCOPED_TRACE(count);
+        auto* coins = addCoins();
+        coins->setSceneCoins(count);
+        const std::string digits = std::to_string(count);
+        engine::Node* first = node(coins, "digit3_" + digits.substr(0, 1));
+        const float restX = first->getPositionX();
+        coins->showScore();
+        advance(0.7);
+        EXPECT_FLOAT_EQ(first->getPositionX(), restX + shift);
+        for (size_t i = 0; i < digits.size(); ++i)
+            EXPECT_EQ(node(coins, "digit" + std::to_string(3 + i) + "_" + digits[i])->getOpacity(), 255);
+        EXPECT_EQ(node(coins, "congratsText")->getOpacity(), 255);
+        advance(4.0);
+        EXPECT_FLOAT_EQ(first->getPositionX(), restX);
+        EXPECT_EQ(first->getOpacity(), 0);
+        coins->removeFromParent();
+    }
+    EXPECT_EQ(effectsPlayed("coins/sounds/1.mp3"), 0) << "the score popup has no sound";
+}
+
 TEST_F(CoinsTest, TheFlyingCoinPlaysItsSoundAndStopsItOnArrival) {
     auto* coins = addCoins();
     coins->updateCoins(5);
