@@ -101,3 +101,25 @@ TEST(LevelUp, MoreGamesLeavesTheButtonsLive) {
     game.advance(0.6);
     EXPECT_EQ(game.sceneClass(), "GamePlaySceneLevel2");
 }
+
+TEST(LevelUp, EachMoreGamesTapOpensAnotherLayerAndStartsTheSoundAgain) {
+    harness::Game game(freshInstall());
+    LevelUp* popup = endLevel(game, 1);
+    ASSERT_NE(popup, nullptr);
+    popup->hideSoundBtn();  // the popup has no sound button: nothing happens
+    game.advance(1.6);
+    const auto stopsBefore = game.sounds().size();
+    game.tap("LevelUp/apppromotionbtn");
+    game.tap("LevelUp/apppromotionbtn");
+    int layers = 0;
+    for (engine::Node* child : popup->getChildren()) layers += child->getName() == "GamePlay";
+    EXPECT_EQ(layers, 2);
+
+    // Each tap: the selection sound, all effects stopped, the selection sound again.
+    std::vector<std::string> ops;
+    const auto calls = game.sounds();
+    for (size_t i = stopsBefore; i < calls.size(); ++i)
+        if (calls[i].op == "stopAllEffects" || calls[i].file == "sounds/selection.mp3") ops.push_back(calls[i].op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"playEffect", "stopAllEffects", "playEffect", "playEffect",
+                                             "stopAllEffects", "playEffect"}));
+}

@@ -95,3 +95,17 @@ TEST(Selection, ShowsTheSoundButtonAndTheBannerOnEveryEntry) {
     EXPECT_EQ(game.storeValue("BigBannerCross"), "false");
     EXPECT_NE(game.find("BigBannerPromotion"), nullptr);
 }
+
+TEST(Selection, ItsIntroStartsOnlyWhenTheHalfSecondFadeIsOver) {
+    harness::Game game(freshInstall());
+    launchToMenu(game);
+    game.tap("playBtn");
+    game.advance(1.5);
+    EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection");
+    EXPECT_TRUE(engine::Director::getInstance()->isInTransition());
+    game.advance(0.4);
+    EXPECT_FALSE(game.sawSound("sounds/game-mode-choose.mp3"));
+    game.advance(0.2);
+    EXPECT_FALSE(engine::Director::getInstance()->isInTransition());
+    EXPECT_TRUE(game.sawSound("sounds/game-mode-choose.mp3"));
+}
