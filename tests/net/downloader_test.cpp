@@ -140,3 +140,17 @@ TEST_F(DownloaderTest, DestroyingTheDownloaderCancelsAndLeavesNoPartialFile) {
     EXPECT_EQ(nettest::readFile(target), "old picture");
     EXPECT_TRUE(leftovers().empty());
 }
+
+TEST_F(DownloaderTest, ProcessResetWhileDownloadingPostsNothingIntoTheOldDirector) {
+    auto local = std::make_unique<Downloader>();
+    bool reported = false;
+    local->onFileTaskSuccess = [&](const DownloadTask&) { reported = true; };
+    local->createDownloadFileTask(server.base() + "/slow.jpg", target);
+    std::this_thread::sleep_for(50ms);
+    engine::Platform::instance().resetProcess();  // the director and its queue go
+    std::this_thread::sleep_for(600ms);           // the task finishes meanwhile
+    nettest::pumpFor(100ms);
+    EXPECT_FALSE(reported);
+    local.reset();
+    EXPECT_EQ(nettest::readFile(target), "slow") << "the finished file itself is complete";
+}

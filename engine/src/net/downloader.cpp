@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "curl_worker.h"
-#include "engine/director.h"
+#include "main_thread_link.h"
 #include "engine/log.h"
 #include "engine/network.h"
 
@@ -98,13 +98,13 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
         part->written += size;
         return true;
     };
-    MainThreadQueue* mainThread = &Director::getInstance()->getMainThreadQueue();
+    auto mainThread = net::currentMainThread();
     std::weak_ptr<Impl> weakImpl = impl_;
     transfer->done = [part, task, mainThread, weakImpl](const net::TransferResult& result) {
         if (!part->file) part->writeFailed = true;
         const Outcome outcome = finishFile(*part, *task, result);
         if (result.cancelled) return;
-        mainThread->post([weakImpl, task, outcome] {
+        net::postToMainThread(mainThread, [weakImpl, task, outcome] {
             if (auto impl = weakImpl.lock()) impl->report(*task, outcome);
         });
     };

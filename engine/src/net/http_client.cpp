@@ -1,7 +1,7 @@
 #include <map>
 
 #include "curl_worker.h"
-#include "engine/director.h"
+#include "main_thread_link.h"
 #include "engine/log.h"
 #include "engine/network.h"
 #include "engine/platform.h"
@@ -104,11 +104,11 @@ void HttpClient::send(HttpRequest* request) {
         body->bytes.insert(body->bytes.end(), data, data + size);
         return true;
     };
-    MainThreadQueue* mainThread = &Director::getInstance()->getMainThreadQueue();
+    auto mainThread = net::currentMainThread();
     std::weak_ptr<PendingRequests> weakPending = impl_->pending;
     transfer->done = [body, mainThread, weakPending, id](const net::TransferResult& result) {
         if (result.cancelled) return;
-        mainThread->post([weakPending, id, bytes = std::move(*body), result]() mutable {
+        net::postToMainThread(mainThread, [weakPending, id, bytes = std::move(*body), result]() mutable {
             deliverReply(weakPending, id, std::move(bytes), result);
         });
     };
