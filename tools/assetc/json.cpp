@@ -62,7 +62,7 @@ private:
                     if (m.first == key) fail("key \"" + key + "\" given twice");
                 expect(':');
                 Json member = value(depth + 1);
-                v.members.emplace_back(std::move(key), std::move(member));
+                v.members.push_back(JsonMember{std::move(key), std::move(member)});
                 if (peek() == ',') {
                     ++pos_;
                     continue;

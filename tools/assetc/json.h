@@ -9,6 +9,8 @@
 
 namespace assetc {
 
+struct JsonMember;
+
 struct Json {
     enum class Type { Null, Bool, Number, String, Array, Object };
     Type type = Type::Null;
@@ -16,7 +18,7 @@ struct Json {
     double number = 0;
     std::string string;
     std::vector<Json> items;                         // array
-    std::vector<std::pair<std::string, Json>> members;  // object
+    std::vector<JsonMember> members;  // object, in file order
     int line = 0;
 
     bool isNumber() const { return type == Type::Number; }
@@ -25,6 +27,11 @@ struct Json {
     bool isObject() const { return type == Type::Object; }
     bool isBool() const { return type == Type::Bool; }
     const Json* find(const std::string& key) const;
+};
+
+struct JsonMember {
+    std::string first;
+    Json second;
 };
 
 // Errors carry "file:line: message".
