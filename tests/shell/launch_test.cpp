@@ -175,3 +175,15 @@ TEST(Launch, RelaunchInOneProcessStartsFromNothing) {
     game.advance(4.1);
     EXPECT_EQ(game.sceneClass(), "MainMenu");
 }
+
+TEST(Launch, KeepsTheViewThePlatformAlreadyMade) {
+    harness::Options options = freshInstall();
+    options.atLaunch = [] {
+        engine::Director::getInstance()->setOpenGLView(engine::GLView::create("device"));
+    };
+    harness::Game game(options);
+    game.launch();
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    EXPECT_EQ(view->getViewName(), "device");
+    EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(960, 640));
+}
