@@ -95,9 +95,9 @@ void LevelFrame::setPhyWorld(PhysicsWorld* world) {
 
 void LevelFrame::listen() {
     auto* contacts = EventListenerPhysicsContact::create();
-    contacts->onContactBegin = [this](PhysicsContact&) { return onContactBegin(); };
-    contacts->onContactPreSolve = [this](PhysicsContact&, PhysicsContactPreSolve&) { return onContactPreSolve(); };
-    contacts->onContactPostSolve = [this](PhysicsContact&, const PhysicsContactPostSolve&) { onContactPostSolve(); };
+    contacts->onContactBegin = [this](PhysicsContact& c) { return onContactBegin(c); };
+    contacts->onContactPreSolve = [this](PhysicsContact& c, PhysicsContactPreSolve& s) { return onContactPreSolve(c, s); };
+    contacts->onContactPostSolve = [this](PhysicsContact& c, const PhysicsContactPostSolve& s) { onContactPostSolve(c, s); };
     dispatcher()->addEventListenerWithSceneGraphPriority(contacts, this);
 
     Device::setAccelerometerEnabled(true);

@@ -91,9 +91,10 @@ public:
     void onAcceleration(engine::Acceleration*, engine::Event*) {}
 
     void setPhyWorld(engine::PhysicsWorld* world);
-    bool onContactBegin() { return false; }
-    bool onContactPreSolve() { return false; }
-    void onContactPostSolve() {}
+    // Registered with the physics world, but no game rule uses a contact.
+    bool onContactBegin(engine::PhysicsContact&) { return false; }
+    bool onContactPreSolve(engine::PhysicsContact&, engine::PhysicsContactPreSolve&) { return false; }
+    void onContactPostSolve(engine::PhysicsContact&, const engine::PhysicsContactPostSolve&) {}
 
     void loadBigBanner();
     void moreappCheck();
