@@ -60,6 +60,9 @@ inline constexpr Color3B Color3B::BLACK{0, 0, 0};
 
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr Color4B() = default;
+    constexpr Color4B(uint8_t ar, uint8_t ag, uint8_t ab, uint8_t aa) : r(ar), g(ag), b(ab), a(aa) {}
+    constexpr bool operator==(const Color4B&) const = default;
 };
 
 // x' = a*x + c*y + tx ; y' = b*x + d*y + ty
