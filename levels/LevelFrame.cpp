@@ -6,18 +6,9 @@
 #include "shell/LevelUp.h"
 #include "shell/MainMenu.h"
 
-#if __has_include("promotion/BigBannerPromotion.h")
 #include "promotion/BigBannerPromotion.h"
-#define LEVELS_HAVE_BANNER 1
-#endif
-#if __has_include("promotion/GamePlay.h")
 #include "promotion/GamePlay.h"
-#define LEVELS_HAVE_MORE_GAMES 1
-#endif
-#if __has_include("promotion/exitMenu.h")
 #include "promotion/exitMenu.h"
-#define LEVELS_HAVE_EXIT_MENU 1
-#endif
 
 using namespace engine;
 
@@ -208,20 +199,16 @@ void LevelFrame::addButtonColumn() {
 // ------------------------------------------------------------------------- entry and the intro
 
 void LevelFrame::onEnter() {
-#ifdef LEVELS_HAVE_BANNER
     addChild(BigBannerPromotion::scene(1, 2), 31);
-#endif
     loadBigBanner();
     handPointer = Sprite::create("hand-XS.png");
     handPointer->setName("handPointer");
     shakeNodeEase(handPointer, 0, -5, 0.5f);
     handPointer->setVisible(false);
     addChild(handPointer, 7);
-#ifdef LEVELS_HAVE_EXIT_MENU
     auto* exitPopup = exitMenu::createExitMenu(nullptr, this);
     exitPopup->setGlobalZOrder(10);
     addChild(exitPopup, 30);
-#endif
     Layer::onEnter();
 }
 
@@ -366,9 +353,7 @@ void LevelFrame::openMoreGames() {
     selectionSound();
     store()->setBoolForKey("MoreAppClick", false);
     moreappCheck();
-#ifdef LEVELS_HAVE_MORE_GAMES
     addChild(GamePlay::scene(1, 2), 31);
-#endif
 }
 
 void LevelFrame::onTouchMoved(Touch* touch, Event*) {
