@@ -31,6 +31,10 @@ ensure_packages() {
   echo "Installing missing packages: ${missing[*]}"
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Missing packages and no sudo: run as root, or install them: ${missing[*]}" >&2
+      return 1
+    fi
     sudo=(sudo -n)
   fi
   export DEBIAN_FRONTEND=noninteractive
