@@ -41,11 +41,14 @@ std::string Promotion::promotionBaseUrl() {
     return engine::Platform::instance().setting("promotion.url", GAME_PROMOTION_URL);
 }
 
-void Promotion::sendListRequest(const std::string& path, HttpRequest::Callback reply) {
+void Promotion::sendListRequest(const std::string& path, void (Promotion::*handler)(HttpClient*, HttpResponse*)) {
     auto* request = new HttpRequest();
     request->setRequestType(HttpRequest::Type::GET);
     request->setUrl(promotionBaseUrl() + path);
-    request->setResponseCallback(std::move(reply));
+    std::weak_ptr<int> alive = lifetime_;
+    request->setResponseCallback([this, alive, handler](HttpClient* client, HttpResponse* response) {
+        if (!alive.expired()) (this->*handler)(client, response);
+    });
     request->setTag("Get Response");
     HttpClient::getInstance()->send(request);
     request->release();
@@ -55,16 +58,14 @@ void Promotion::sendListRequest(const std::string& path, HttpRequest::Callback r
 
 void Promotion::callForLinks() {
     if (store()->getBoolForKey("downloadBigBanner", false)) return;
-    sendListRequest("/mobileGameAd.xml",
-                    [this](HttpClient* c, HttpResponse* r) { onHttpRequestCompletedBigBanner(c, r); });
+    sendListRequest("/mobileGameAd.xml", &Promotion::onHttpRequestCompletedBigBanner);
 }
 
 void Promotion::callforMoreApps() {
     engine::log("11.1");
     if (!store()->getBoolForKey("downloadmoreapps", false)) {
         engine::log("11.2");
-        sendListRequest("/mobileGameAd2.xml",
-                        [this](HttpClient* c, HttpResponse* r) { onHttpRequestCompletedMoreApps(c, r); });
+        sendListRequest("/mobileGameAd2.xml", &Promotion::onHttpRequestCompletedMoreApps);
         engine::log("11.4");
     }
     engine::log("11.3");

@@ -55,5 +55,9 @@ private:
     int32_t countFinishedTask();
     void clearListsOnError(int32_t count, const char* moreAppsLine);
     static std::string promotionBaseUrl();
-    void sendListRequest(const std::string& path, engine::network::HttpRequest::Callback reply);
+    void sendListRequest(const std::string& path, void (Promotion::*handler)(engine::network::HttpClient*,
+                                                                          engine::network::HttpResponse*));
+    // Replies of requests still in flight when the fetcher is gone (a relaunch in one process) find
+    // this expired and are dropped.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

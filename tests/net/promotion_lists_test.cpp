@@ -47,6 +47,7 @@ protected:
     }
 
     void serve(httplib::Response& res) {
+        std::this_thread::sleep_for(replyDelay);
         std::lock_guard<std::mutex> lock(replyMutex);
         res.status = replyStatus;
         res.set_content(replyBody, "text/xml");
@@ -94,6 +95,7 @@ protected:
     }
 
     std::mutex replyMutex;
+    std::chrono::milliseconds replyDelay{0};
     int replyStatus = 200;
     std::string replyBody;
 };
@@ -266,4 +268,15 @@ TEST_F(PromotionListTest, GetDataAndStripTags) {
     std::string html = "<p>Hello <b>you</b></p> <unclosed";
     p->stripTags(html);
     EXPECT_EQ(html, "Hello you <unclosed");
+}
+
+TEST_F(PromotionListTest, ReplyAfterTheFetcherIsGoneIsDropped) {
+    replyDelay = 200ms;
+    replyBody = "<name>A</name><portrait>p</portrait><landscape>l</landscape><link>k</link>";
+    Promotion::getInstance()->callForLinks();
+    delete Promotion::s_instance;
+    Promotion::s_instance = nullptr;
+    nettest::pumpFor(400ms);
+    EXPECT_EQ(server.countOf("/mobileGameAd.xml"), 1u);
+    EXPECT_EQ(store()->valueAsText("rulesloadBiggerBannerResponce"), "-");
 }
