@@ -9,10 +9,11 @@
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
 #include "promotion/exitMenu.h"
-#include "shell/MainMenu.h"
 #include "promotion/OverlayPoll.h"
+#include "shell/MainMenu.h"
 #include "shell/ScreenKit.h"
 
+using overlay::hit;
 using screen::call;
 using screen::play;
 using screen::wait;
@@ -28,21 +29,9 @@ const SceneFactory kLevelScenes[GamePlaySceneSelection::kBoards] = {
 
 }  // namespace
 
-engine::Scene* GamePlaySceneSelection::createScene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = GamePlaySceneSelection::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* GamePlaySceneSelection::createScene() { return screen::sceneWith(create()); }
 
-GamePlaySceneSelection* GamePlaySceneSelection::create() {
-    auto* layer = new GamePlaySceneSelection();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+GamePlaySceneSelection* GamePlaySceneSelection::create() { return screen::initialised(new GamePlaySceneSelection()); }
 
 GamePlaySceneSelection::~GamePlaySceneSelection() = default;
 
@@ -50,8 +39,9 @@ bool GamePlaySceneSelection::init() {
     if (!engine::Layer::init()) return false;
     setName("GamePlaySceneSelection");
     engine::TextureCache::instance().removeAllTextures();
-    registerInput();
-    store()->getBoolForKey("checkBanner", false);
+    screen::registerIgnoredAccelerometer(this);
+    touchListener = screen::listenToScreenTouches(this);
+    store()->getBoolForKey("checkBanner", false);  // read and ignored, as on every screen
     screen::addBlackFrame(this);
 
     selectionRoot = engine::CSLoader::createNode("Selection.csb");
@@ -60,15 +50,6 @@ bool GamePlaySceneSelection::init() {
     moreGamesButton = screen::child(selectionRoot, "apppromotionbtn");
     loadBoards();
     return true;
-}
-
-void GamePlaySceneSelection::registerInput() {
-    screen::registerIgnoredAccelerometer(this);
-    screen::registerTouchListener(
-        this, touchListener, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); },
-        [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); },
-        [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); });
 }
 
 void GamePlaySceneSelection::loadBoards() {
@@ -85,19 +66,17 @@ void GamePlaySceneSelection::onEnter() {
     addChild(BigBannerPromotion::scene(1, 2), 31);
     loadBigBanner();
     fingerTrail = screen::createFingerTrail();
-    fingerTrail->setPosition(engine::Vec2(480, 320));
-    addChild(fingerTrail, 6);
-    screen::stop(fingerTrail);
+    screen::addFingerTrail(this, fingerTrail);
+    addHomeButton();
+    exitPopup = screen::addExitPopup(this);
+    engine::Layer::onEnter();
+}
+
+void GamePlaySceneSelection::addHomeButton() {
     homeButton = engine::Sprite::create("home.png");
     homeButton->setName("homeButton");
     homeButton->setPosition(engine::Vec2(99, 33));
     addChild(homeButton, 1);
-    exitPopup = exitMenu::createExitMenu(nullptr, this);
-    if (exitPopup) {
-        exitPopup->setGlobalZOrder(10);
-        addChild(exitPopup, 30);
-    }
-    engine::Layer::onEnter();
 }
 
 void GamePlaySceneSelection::onEnterTransitionDidFinish() {
@@ -131,24 +110,20 @@ void GamePlaySceneSelection::moreappCheck() {
     overlay::pollStep(this, "MoreAppClick", [this] { busy = false; }, [this] { moreappCheck(); });
 }
 
-engine::Vec2 GamePlaySceneSelection::layerPoint(engine::Touch* touch) const { return screen::layerPoint(this, touch); }
-bool GamePlaySceneSelection::hits(engine::Node* node, engine::Vec2 point) { return screen::hits(node, point); }
-
 bool GamePlaySceneSelection::onTouchBegan(engine::Touch* touch, engine::Event*) {
     engine::log(" __ %d  __ e = %d", store()->getBoolForKey("touchState", true) ? 1 : 0, busy ? 1 : 0);
     if (busy) return false;
-    const engine::Vec2 point = layerPoint(touch);
-    fingerTrail->setPosition(point);
-    screen::restart(fingerTrail);
+    const engine::Vec2 point = screen::layerPoint(this, touch);
+    screen::followFinger(fingerTrail, point);
 
     // The more-games button does not end the handler: home and the boards still see this touch.
-    if (hits(moreGamesButton, point)) openMoreGames();
-    if (hits(homeButton, point)) {
+    if (hit(moreGamesButton, point)) openMoreGames();
+    if (hit(homeButton, point)) {
         leaveTo(&MainMenu::createScene);
         return false;
     }
     for (int i = 0; i < kBoards; ++i) {
-        if (boardEnabled[i] && hits(boards[i], point)) {
+        if (boardEnabled[i] && hit(boards[i], point)) {
             boardEnabled[i] = false;
             busy = true;
             leaveTo(kLevelScenes[i]);
@@ -176,7 +151,7 @@ void GamePlaySceneSelection::leaveTo(engine::Scene* (*createNext)()) {
 }
 
 void GamePlaySceneSelection::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    fingerTrail->setPosition(layerPoint(touch));
+    fingerTrail->setPosition(screen::layerPoint(this, touch));
 }
 void GamePlaySceneSelection::onTouchEnded(engine::Touch*, engine::Event*) { screen::stop(fingerTrail); }
 void GamePlaySceneSelection::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }

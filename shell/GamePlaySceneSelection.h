@@ -31,10 +31,8 @@ public:
 
 private:
     GamePlaySceneSelection() = default;
-    void registerInput();
     void loadBoards();
-    engine::Vec2 layerPoint(engine::Touch* touch) const;
-    static bool hits(engine::Node* node, engine::Vec2 point);
+    void addHomeButton();
     void openMoreGames();
     void leaveTo(engine::Scene* (*createNext)());
 

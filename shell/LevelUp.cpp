@@ -5,12 +5,12 @@
 #include "levels/GamePlaySceneLevel3.h"
 #include "levels/GamePlaySceneLevel4.h"
 #include "promotion/GamePlay.h"
-#include "shell/MainMenu.h"
 #include "promotion/OverlayPoll.h"
+#include "shell/MainMenu.h"
 #include "shell/ScreenKit.h"
 
+using overlay::hit;
 using screen::call;
-using screen::hits;
 using screen::wait;
 
 namespace {
@@ -36,12 +36,7 @@ LevelUp* LevelUp::createLevelUp(engine::Menu* menu, engine::Layer* layer, int le
 LevelUp* LevelUp::create(engine::Menu* menu, engine::Layer* layer, int level) {
     auto* popup = new LevelUp();
     popup->hostLayer = nullptr;
-    if (!popup->init(menu, layer, level)) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return screen::initialised(popup, menu, layer, level);
 }
 
 LevelUp::~LevelUp() = default;
@@ -53,11 +48,8 @@ bool LevelUp::init(engine::Menu* menu, engine::Layer* layer, int levelNumber) {
     setName("LevelUp");
     hostLayer = layer;
     level = levelNumber;
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener,
-                                                                                                   this);
+    touchListener =
+        screen::listenOneByOne(this, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); });
     touchReady = false;
     moreGamesOpen = false;
 
@@ -133,17 +125,17 @@ bool LevelUp::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!touchReady) return false;
     const engine::Vec2 point = screen::layerPoint(this, touch);
     playEffect("sounds/selection.mp3");
-    if (hits(homeButton, point)) {
+    if (hit(homeButton, point)) {
         screen::removeAllListeners();
         runScene(MainMenu::createScene());
-    } else if (hits(replayButton, point)) {
+    } else if (hit(replayButton, point)) {
         screen::removeAllListeners();
         runSceneNumber(level);
-    } else if (nextButton && nextButton->isVisible() && hits(nextButton, point)) {
+    } else if (nextButton && nextButton->isVisible() && hit(nextButton, point)) {
         screen::removeAllListeners();
         runSceneNumber(level + 1);
     }
-    if (hits(moreGamesButton, point)) openMoreGames();
+    if (hit(moreGamesButton, point)) openMoreGames();
     return false;
 }
 

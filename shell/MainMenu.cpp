@@ -5,12 +5,12 @@
 #include "promotion/Root.h"
 #include "promotion/exitMenu.h"
 #include "promotion/zephPolicy.h"
-#include "shell/GamePlaySceneSelection.h"
 #include "promotion/OverlayPoll.h"
+#include "shell/GamePlaySceneSelection.h"
 #include "shell/ScreenKit.h"
 
+using overlay::hit;
 using screen::call;
-using screen::hits;
 using screen::play;
 using screen::wait;
 
@@ -22,21 +22,9 @@ const char* kStorePage = "market://details?id=com.tumblefern.quillmoorspark";
 
 }  // namespace
 
-engine::Scene* MainMenu::createScene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = MainMenu::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* MainMenu::createScene() { return screen::sceneWith(create()); }
 
-MainMenu* MainMenu::create() {
-    auto* layer = new MainMenu();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+MainMenu* MainMenu::create() { return screen::initialised(new MainMenu()); }
 
 MainMenu::~MainMenu() {
     if (fingerTrail) fingerTrail->release();
@@ -46,27 +34,13 @@ bool MainMenu::init() {
     if (!engine::Layer::init()) return false;
     setName("MainMenu");
     engine::TextureCache::instance().removeAllTextures();
-    // The more-games list is asked for once per launch; the launch clears "dDone".
-    if (!store()->getBoolForKey("dDone", false)) {
-        store()->setBoolForKey("dDone", true);
-        Promotion::getInstance()->callforMoreApps();
-    }
+    askForMoreGamesOncePerLaunch();
     Root::getInstance()->showAds(1);
-    registerInput();
-    store()->getBoolForKey("checkBanner", false);
+    screen::registerIgnoredAccelerometer(this);
+    touchListener = screen::listenToScreenTouches(this);
+    store()->getBoolForKey("checkBanner", false);  // read and ignored, as on every screen
     screen::addBlackFrame(this);
-
-    privacyEnabled = false;
-    moreGamesEnabled = false;
-    noticeTappable = false;
-    playEnabled = true;
-    if (store()->getBoolForKey("cookiesShow", false)) {
-        moreGamesEnabled = true;
-        playEnabled = true;
-        privacyEnabled = true;
-    } else {
-        showCookieNotice();
-    }
+    armButtonsOrShowCookieNotice();
     busy = false;
     titleTappable = false;
     store()->setBoolForKey("internetoff", false);
@@ -80,16 +54,26 @@ bool MainMenu::init() {
     return true;
 }
 
-void MainMenu::registerInput() {
-    screen::registerIgnoredAccelerometer(this);
-    screen::registerTouchListener(
-        this, touchListener, [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); },
-        [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); },
-        [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); },
-        [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); });
+// The launch clears "dDone", so returning here from the selection or a level does not ask again.
+void MainMenu::askForMoreGamesOncePerLaunch() {
+    if (store()->getBoolForKey("dDone", false)) return;
+    store()->setBoolForKey("dDone", true);
+    Promotion::getInstance()->callforMoreApps();
 }
 
-// Until the player acknowledges it, only play is live of the three main buttons.
+// Until the player acknowledges the cookie notice, only play is live of the three main buttons.
+void MainMenu::armButtonsOrShowCookieNotice() {
+    privacyEnabled = false;
+    moreGamesEnabled = false;
+    noticeTappable = false;
+    playEnabled = true;
+    if (store()->getBoolForKey("cookiesShow", false)) {
+        enableMenuButtons();
+    } else {
+        showCookieNotice();
+    }
+}
+
 void MainMenu::showCookieNotice() {
     cookieNotice = engine::Sprite::create("privecypolicy/cookiesBg.png");
     cookieNotice->setName("cookieNotice");
@@ -148,14 +132,8 @@ void MainMenu::loadRateUsPopup() {
 void MainMenu::onEnter() {
     playbackGroundMusic("bg.mp3");
     addSoundButton(465, 40, this);
-    fingerTrail->setPosition(engine::Vec2(480, 320));
-    addChild(fingerTrail, 6);
-    screen::stop(fingerTrail);
-    exitPopup = exitMenu::createExitMenu(nullptr, this);
-    if (exitPopup) {
-        exitPopup->setGlobalZOrder(10);
-        addChild(exitPopup, 30);
-    }
+    screen::addFingerTrail(this, fingerTrail);
+    exitPopup = screen::addExitPopup(this);
     engine::Layer::onEnter();
 }
 
@@ -212,15 +190,11 @@ void MainMenu::charAni() {
     runAction(engine::RepeatForever::create(cycle));
 }
 
-engine::Vec2 MainMenu::layerPoint(engine::Touch* touch) const { return screen::layerPoint(this, touch); }
-bool MainMenu::hits(engine::Node* node, engine::Vec2 point) { return screen::hits(node, point); }
-
 bool MainMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
     engine::log(" __ %d  __ e = %d", store()->getBoolForKey("touchState", true) ? 1 : 0, busy ? 1 : 0);
     if (busy) return false;
-    const engine::Vec2 point = layerPoint(touch);
-    fingerTrail->setPosition(point);
-    screen::restart(fingerTrail);
+    const engine::Vec2 point = screen::layerPoint(this, touch);
+    screen::followFinger(fingerTrail, point);
 
     // Every check sees the same touch, in this order; only leaving by play ends the handler.
     acknowledgeNoticeByOk(point);
@@ -236,9 +210,8 @@ bool MainMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void MainMenu::acknowledgeNoticeByOk(engine::Vec2 point) {
-    if (!noticeOkArmed || !hits(okButton, point)) return;
-    cookieNotice->setVisible(false);
-    okButton->setVisible(false);
+    if (!noticeOkArmed || !hit(okButton, point)) return;
+    hideCookieNotice();
     store()->setBoolForKey("cookiesShow", true);
     noticeOkArmed = false;
     overlay::runAfter(this, 1.0, [this] { enableMenuButtons(); });
@@ -247,14 +220,9 @@ void MainMenu::acknowledgeNoticeByOk(engine::Vec2 point) {
 // The notice's box counts even once the notice is hidden: the first later tap inside it opens the
 // privacy notice too.
 void MainMenu::openPrivacyFromNotice(engine::Vec2 point) {
-    if (!noticeTappable || !hits(cookieNotice, point)) return;
-    stopAllEffect();
-    busy = true;
-    disableSceneTouch();
-    moreGamesEnabled = false;
-    playEnabled = false;
-    cookieNotice->setVisible(false);
-    okButton->setVisible(false);
+    if (!noticeTappable || !hit(cookieNotice, point)) return;
+    holdMenuForPrivacyNotice();
+    hideCookieNotice();
     noticeOkArmed = false;
     noticeTappable = false;
     playEffect("sounds/selection.mp3");
@@ -263,15 +231,25 @@ void MainMenu::openPrivacyFromNotice(engine::Vec2 point) {
 }
 
 void MainMenu::openPrivacyFromButton(engine::Vec2 point) {
-    if (!privacyEnabled || !hits(privacyButton, point)) return;
+    if (!privacyEnabled || !hit(privacyButton, point)) return;
+    holdMenuForPrivacyNotice();
+    playEffect("sounds/selection.mp3");
+    store()->setBoolForKey("privacyload", false);
+    openPrivacyNotice();
+}
+
+void MainMenu::hideCookieNotice() {
+    cookieNotice->setVisible(false);
+    okButton->setVisible(false);
+}
+
+// Busy and scene touch off until the notice's close key reads true at a poll.
+void MainMenu::holdMenuForPrivacyNotice() {
     stopAllEffect();
     busy = true;
     disableSceneTouch();
     moreGamesEnabled = false;
     playEnabled = false;
-    playEffect("sounds/selection.mp3");
-    store()->setBoolForKey("privacyload", false);
-    openPrivacyNotice();
 }
 
 void MainMenu::openPrivacyNotice() {
@@ -284,7 +262,7 @@ void MainMenu::openPrivacyNotice() {
 }
 
 void MainMenu::openMoreGames(engine::Vec2 point) {
-    if (!moreGamesEnabled || !hits(moreGamesButton, point)) return;
+    if (!moreGamesEnabled || !hit(moreGamesButton, point)) return;
     stopAllEffect();
     playEffect("sounds/selection.mp3");
     moreGamesEnabled = false;
@@ -296,7 +274,7 @@ void MainMenu::openMoreGames(engine::Vec2 point) {
 }
 
 bool MainMenu::leaveByPlay(engine::Vec2 point) {
-    if (!playEnabled || !hits(playButton, point)) return false;
+    if (!playEnabled || !hit(playButton, point)) return false;
     stopAllEffect();
     playEffect("sounds/selection.mp3");
     screen::restart(playBurst);
@@ -314,7 +292,7 @@ bool MainMenu::leaveByPlay(engine::Vec2 point) {
 }
 
 void MainMenu::tapTitle(engine::Vec2 point) {
-    if (!hits(title, point) || !titleTappable) return;
+    if (!hit(title, point) || !titleTappable) return;
     titleTappable = false;
     playEffect("welcome.mp3");
     play(titleTimeline, "touchani", false);
@@ -322,7 +300,7 @@ void MainMenu::tapTitle(engine::Vec2 point) {
 }
 
 void MainMenu::openRateUs(engine::Vec2 point) {
-    if (!hits(rateUsButton, point)) return;
+    if (!hit(rateUsButton, point)) return;
     play(rateUsPopupTimeline, "rateusShow", false);
     busy = true;
     overlay::runAfter(this, 0.5, [this] {
@@ -333,14 +311,14 @@ void MainMenu::openRateUs(engine::Vec2 point) {
 }
 
 void MainMenu::rateYes(engine::Vec2 point) {
-    if (!yesEnabled || !hits(yesButton, point)) return;
+    if (!yesEnabled || !hit(yesButton, point)) return;
     engine::Platform::instance().openURL(kStorePage);
     closeRateUsPopup();
     yesEnabled = false;
 }
 
 void MainMenu::rateNo(engine::Vec2 point) {
-    if (!noEnabled || !hits(noButton, point)) return;
+    if (!noEnabled || !hit(noButton, point)) return;
     closeRateUsPopup();
     noEnabled = false;
 }
@@ -351,7 +329,9 @@ void MainMenu::closeRateUsPopup() {
     overlay::runAfter(this, 0.5, [this] { busy = false; });
 }
 
-void MainMenu::onTouchMoved(engine::Touch* touch, engine::Event*) { fingerTrail->setPosition(layerPoint(touch)); }
+void MainMenu::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    fingerTrail->setPosition(screen::layerPoint(this, touch));
+}
 void MainMenu::onTouchEnded(engine::Touch*, engine::Event*) { screen::stop(fingerTrail); }
 void MainMenu::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 void MainMenu::onAcceleration(engine::Acceleration*, engine::Event*) {}
@@ -362,7 +342,8 @@ void MainMenu::enableMenuButtons() {
     privacyEnabled = true;
 }
 
-void MainMenu::pollCloseKey(const char* key, void (MainMenu::*again)()) {
+// Both overlays wake the menu the same way; each scheduled step is again the named poll.
+void MainMenu::pollCloseKey(const char* key, std::function<void()> pollAgain) {
     busy = true;
     overlay::pollStep(
         this, key,
@@ -371,11 +352,11 @@ void MainMenu::pollCloseKey(const char* key, void (MainMenu::*again)()) {
             enableSceneTouch();
             enableMenuButtons();
         },
-        [this, again] { (this->*again)(); });
+        std::move(pollAgain));
 }
 
-void MainMenu::privacyload() { pollCloseKey("privacyload", &MainMenu::privacyload); }
-void MainMenu::morefunload() { pollCloseKey("MoreAppClick", &MainMenu::morefunload); }
+void MainMenu::privacyload() { pollCloseKey("privacyload", [this] { privacyload(); }); }
+void MainMenu::morefunload() { pollCloseKey("MoreAppClick", [this] { morefunload(); }); }
 
 void MainMenu::clickBtnHandler() {
     if (clickPanel) clickPanel->setVisible(true);

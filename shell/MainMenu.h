@@ -1,5 +1,7 @@
 // The hub of the game: play, more games, rate us, privacy, the cookie notice and the sound button.
 #pragma once
+#include <functional>
+
 #include "engine/csb.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
@@ -32,16 +34,15 @@ public:
 
 private:
     MainMenu() = default;
-    void registerInput();
+    void askForMoreGamesOncePerLaunch();
+    void armButtonsOrShowCookieNotice();
     void showCookieNotice();
     void loadMenuScene();
     void loadButtonTimelines();
     void loadRateUsPopup();
     void playIntro();
-    void pollCloseKey(const char* key, void (MainMenu::*again)());
+    void pollCloseKey(const char* key, std::function<void()> pollAgain);
     void enableMenuButtons();
-    engine::Vec2 layerPoint(engine::Touch* touch) const;
-    static bool hits(engine::Node* node, engine::Vec2 point);
 
     // The steps of the touch handler; leaving by play is the only one that ends it.
     void acknowledgeNoticeByOk(engine::Vec2 point);
@@ -53,6 +54,8 @@ private:
     void openRateUs(engine::Vec2 point);
     void rateYes(engine::Vec2 point);
     void rateNo(engine::Vec2 point);
+    void hideCookieNotice();
+    void holdMenuForPrivacyNotice();
     void openPrivacyNotice();
     void closeRateUsPopup();
 

@@ -1,6 +1,14 @@
 #include "shell/ScreenKit.h"
 
+#include "promotion/exitMenu.h"
+
 namespace screen {
+
+engine::Scene* sceneWith(engine::Node* layer) {
+    auto* scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
 
 engine::Node* child(engine::Node* parent, const std::string& name) {
     return parent ? engine::requireChild(parent, name) : nullptr;
@@ -34,10 +42,6 @@ void stop(engine::ParticleSystem* particles) {
     if (particles) particles->stopSystem();
 }
 
-bool hits(const engine::Node* node, engine::Vec2 point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
 engine::Vec2 layerPoint(const engine::Node* layer, const engine::Touch* touch) {
     return layer->convertToNodeSpace(touch->getLocation());
 }
@@ -54,18 +58,16 @@ void addBlackFrame(engine::Node* layer) {
     layer->addChild(frame, 30);
 }
 
-void registerTouchListener(engine::Node* layer, engine::EventListenerTouchOneByOne*& listener,
-                           std::function<bool(engine::Touch*, engine::Event*)> began,
-                           std::function<void(engine::Touch*, engine::Event*)> moved,
-                           std::function<void(engine::Touch*, engine::Event*)> ended,
-                           std::function<void(engine::Touch*, engine::Event*)> cancelled) {
-    listener = engine::EventListenerTouchOneByOne::create();
+engine::EventListenerTouchOneByOne* listenOneByOne(engine::Node* layer, TouchBegan began, TouchStep moved,
+                                                   TouchStep ended, TouchStep cancelled) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = std::move(began);
     listener->onTouchMoved = std::move(moved);
     listener->onTouchEnded = std::move(ended);
     listener->onTouchCancelled = std::move(cancelled);
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    return listener;
 }
 
 void registerIgnoredAccelerometer(engine::Node* layer) {
@@ -80,6 +82,26 @@ engine::ParticleSystem* createFingerTrail() {
     auto* trail = engine::ParticleSystem::create("particles/moveParticle.plist");
     trail->setName("fingerTrail");
     return trail;
+}
+
+void addFingerTrail(engine::Node* layer, engine::ParticleSystem* trail) {
+    trail->setPosition(engine::Vec2(480, 320));
+    layer->addChild(trail, 6);
+    stop(trail);
+}
+
+void followFinger(engine::ParticleSystem* trail, engine::Vec2 point) {
+    trail->setPosition(point);
+    restart(trail);
+}
+
+exitMenu* addExitPopup(engine::Layer* host) {
+    exitMenu* popup = exitMenu::createExitMenu(nullptr, host);
+    if (popup) {
+        popup->setGlobalZOrder(10);
+        host->addChild(popup, 30);
+    }
+    return popup;
 }
 
 }  // namespace screen

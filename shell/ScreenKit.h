@@ -1,6 +1,7 @@
-// Small helpers the shell screens share: scene-file lookups that tolerate a broken asset, timelines
-// parked and played by name, particles, hit tests and the screens' listeners. Delays and the
-// overlay close-key poll are the promotion module's (promotion/OverlayPoll.h).
+// Small helpers the shell screens share: building a screen layer and its scene, scene-file lookups
+// that tolerate a broken asset, timelines parked and played by name, particles, the finger trail,
+// the screens' listeners and the exit popup they host. Delays, hit tests and the overlay close-key
+// poll are the promotion module's (promotion/OverlayPoll.h).
 #pragma once
 #include <functional>
 #include <string>
@@ -9,7 +10,24 @@
 #include "engine/engine.h"
 #include "engine/particles.h"
 
+class exitMenu;
+
 namespace screen {
+
+// Runs a freshly allocated layer's initialisation; on success the engine's reference counting
+// takes it, otherwise it is deleted and null comes back.
+template <class Screen, class... Args>
+Screen* initialised(Screen* layer, Args... args) {
+    if (!layer->init(args...)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+// An empty scene (no physics) holding the layer, or nothing when the layer failed to build.
+engine::Scene* sceneWith(engine::Node* layer);
 
 // The named child, or null when the parent or the child is missing (the loader has logged why).
 engine::Node* child(engine::Node* parent, const std::string& name);
@@ -22,22 +40,41 @@ void play(engine::ActionTimeline* timeline, const std::string& animation, bool l
 void restart(engine::ParticleSystem* particles);
 void stop(engine::ParticleSystem* particles);
 
-// A tap is on a node when the node's box in its parent's space holds the point in layer space.
-bool hits(const engine::Node* node, engine::Vec2 layerPoint);
 engine::Vec2 layerPoint(const engine::Node* layer, const engine::Touch* touch);
 
 engine::FiniteTimeAction* call(std::function<void()> fn);
 engine::FiniteTimeAction* wait(double seconds);
+
 // The dark frame every menu and level lays over its content, top-left at the screen's top-left.
 void addBlackFrame(engine::Node* layer);
-void registerTouchListener(engine::Node* layer, engine::EventListenerTouchOneByOne*& listener,
-                           std::function<bool(engine::Touch*, engine::Event*)> began,
-                           std::function<void(engine::Touch*, engine::Event*)> moved,
-                           std::function<void(engine::Touch*, engine::Event*)> ended,
-                           std::function<void(engine::Touch*, engine::Event*)> cancelled);
+
+using TouchBegan = std::function<bool(engine::Touch*, engine::Event*)>;
+using TouchStep = std::function<void(engine::Touch*, engine::Event*)>;
+// A one-by-one listener that swallows what it claims, at the layer's scene-graph priority.
+// Handlers left empty are not called.
+engine::EventListenerTouchOneByOne* listenOneByOne(engine::Node* layer, TouchBegan began, TouchStep moved = {},
+                                                   TouchStep ended = {}, TouchStep cancelled = {});
+
+// The same, calling the screen's own four touch handlers.
+template <class Screen>
+engine::EventListenerTouchOneByOne* listenToScreenTouches(Screen* screen) {
+    return listenOneByOne(
+        screen, [screen](engine::Touch* t, engine::Event* e) { return screen->onTouchBegan(t, e); },
+        [screen](engine::Touch* t, engine::Event* e) { screen->onTouchMoved(t, e); },
+        [screen](engine::Touch* t, engine::Event* e) { screen->onTouchEnded(t, e); },
+        [screen](engine::Touch* t, engine::Event* e) { screen->onTouchCancelled(t, e); });
+}
+
 // The screens ignore tilt but register for it as their engine expects.
 void registerIgnoredAccelerometer(engine::Node* layer);
 void removeAllListeners();
+
 engine::ParticleSystem* createFingerTrail();
+// Parked in the middle of the screen until the first touch.
+void addFingerTrail(engine::Node* layer, engine::ParticleSystem* trail);
+void followFinger(engine::ParticleSystem* trail, engine::Vec2 point);
+
+// The back key's popup over a host screen, in front of every overlay the host opens.
+exitMenu* addExitPopup(engine::Layer* host);
 
 }  // namespace screen

@@ -1,22 +1,11 @@
 #include "shell/Splash.h"
 
 #include "shell/MainMenu.h"
+#include "shell/ScreenKit.h"
 
-engine::Scene* Splash::createScene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = Splash::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* Splash::createScene() { return screen::sceneWith(create()); }
 
-Splash* Splash::create() {
-    auto* layer = new Splash();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+Splash* Splash::create() { return screen::initialised(new Splash()); }
 
 Splash::~Splash() = default;
 
@@ -68,6 +57,6 @@ void Splash::loadNextScene() {}
 void Splash::openMainMenu() {
     enableSceneTouch();
     // The menu is built only after the removal so that its own listeners survive.
-    engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    screen::removeAllListeners();
     runScene(MainMenu::createScene());
 }
