@@ -132,6 +132,8 @@ void Game::start() {
     if (options_.services) platform.setServices(options_.services());
     if (options_.atLaunch) options_.atLaunch();
 
+    std::error_code ignored;  // an unusable folder shows up as the store's own error
+    std::filesystem::create_directories(options_.dataDir, ignored);
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options_.resourceRoot);
     files->setWritablePath(options_.dataDir);

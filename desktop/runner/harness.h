@@ -36,7 +36,7 @@ struct Options {
     std::string privacyURL;
     bool strictAssets = true;  // a missing node or animation name fails loudly
     std::vector<StoreValue> presetStore;  // written before launch, as an earlier run would have
-    bool render = false;       // create a renderer for screenshots
+    bool render = false;       // create the offscreen renderer at launch (else at the first screenshot)
     // The platform services to install at every launch (a window's URL opener); empty: recording.
     std::function<std::unique_ptr<engine::PlatformServices>()> services;
     // Run before the entry point at every launch (a window installs the device audio).
