@@ -1,5 +1,6 @@
 #include "promotion/BigBannerPromotion.h"
 
+#include "promotion/OverlayKit.h"
 #include "promotion/OverlayPoll.h"
 #include "promotion/Promotion.h"
 #include "promotion/Root.h"
@@ -14,28 +15,19 @@ engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 }  // namespace
 
 BigBannerPromotion* BigBannerPromotion::scene(int a, int b) {
-    auto* banner = new BigBannerPromotion(a, b);
-    banner->autorelease();
-    return banner;
+    return overlay::autoreleased(new BigBannerPromotion(a, b));
 }
 
 BigBannerPromotion::BigBannerPromotion(int, int) {
-    setName("BigBannerPromotion");
     touchPoint = engine::Vec2();
-    (void)engine::Layer::init();
-    createAllListener();
-    initGame();
+    overlay::buildPromotionPage(this, "BigBannerPromotion");
 }
 
 BigBannerPromotion::~BigBannerPromotion() = default;
 
-void BigBannerPromotion::onEnter() { engine::Layer::onEnter(); }
 void BigBannerPromotion::onEnterTransitionDidFinish() {}
-void BigBannerPromotion::onExit() { engine::Layer::onExit(); }
 
-void BigBannerPromotion::createAllListener() {
-    overlay::listenToAllTouches(this);
-}
+void BigBannerPromotion::createAllListener() { overlay::listenToAllTouches(this); }
 
 void BigBannerPromotion::initGame() {
     engine::log("21.1");
@@ -43,23 +35,25 @@ void BigBannerPromotion::initGame() {
     Promotion::getInstance()->callForLinks();
     // A close written by an earlier banner (or an earlier run) must not end this banner's wait.
     store()->setBoolForKey(kCloseKey, false);
-
-    rootNode = overlay::addCentredScene(this, kSceneFile, 3);
-    timeline = overlay::runParkedTimeline(rootNode, kSceneFile);
-    timeline->play("ShowAdd", false);
+    loadScene();
     engine::log("21.2");
+    lookUpNodes();
+    bannerReady = store()->getBoolForKey("downloadBigBanner", false);
+    if (bannerReady) overlay::showStoredPicture(pictureNode, "ImagePathgameName1.png");
+    engine::log("21.3");
+    returnfromAdCheck();
+}
 
+void BigBannerPromotion::loadScene() {
+    const overlay::PromotionPage page = overlay::addPromotionPage(this, kSceneFile, "ShowAdd");
+    rootNode = page.root;
+    timeline = page.timeline;
+}
+
+void BigBannerPromotion::lookUpNodes() {
     closeButton = engine::requireChild(rootNode, "cross");
     if (closeButton) closeButton->setPositionY(closeButton->getPositionY() - kCloseButtonDrop);
     pictureNode = engine::requireChild(rootNode, "white");
-
-    bannerReady = store()->getBoolForKey("downloadBigBanner", false);
-    if (bannerReady) {
-        if (auto* picture = dynamic_cast<engine::Sprite*>(pictureNode))
-            picture->setTexture(store()->getStringForKey("ImagePathgameName1.png", ""));
-    }
-    engine::log("21.3");
-    returnfromAdCheck();
 }
 
 void BigBannerPromotion::returnfromAdCheck() {
@@ -68,10 +62,10 @@ void BigBannerPromotion::returnfromAdCheck() {
 }
 
 void BigBannerPromotion::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
-    if (touches.empty()) return;
-    touchPoint = rootNode->convertToNodeSpace(touches.front()->getLocation());
+    if (!overlay::firstTouchIn(touches, rootNode, touchPoint)) return;
     engine::log("21.4");
     playEffect("sounds/selection.mp3");
+    // Both tests run for every touch: one tap may close the banner and then open the game.
     if (overlay::visibleAndHit(closeButton, touchPoint)) closeBanner();
     if (overlay::visibleAndHit(pictureNode, touchPoint)) openPromotedGame();
 }
@@ -79,10 +73,9 @@ void BigBannerPromotion::onTouchesBegan(const std::vector<engine::Touch*>& touch
 void BigBannerPromotion::closeBanner() {
     engine::log("21.5");
     store()->setBoolForKey(kCloseKey, true);
-    overlay::writeBoolAfter(this, 0.5, "touchState", true);
+    overlay::giveSceneTouchBackAfterClose(this);
     timeline->play("Empty", false);
-    Root::getInstance()->loadAds(1);
-    Root::getInstance()->showAds(1);
+    overlay::askForAdvertisingAgain();
 }
 
 void BigBannerPromotion::openPromotedGame() {
@@ -95,11 +88,11 @@ void BigBannerPromotion::openPromotedGame() {
 }
 
 void BigBannerPromotion::onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
-    if (!touches.empty()) touchPoint = touches.front()->getLocation();
+    overlay::noteFirstTouch(touches, touchPoint);
 }
 
 void BigBannerPromotion::onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event*) {
-    if (!touches.empty()) touchPoint = touches.front()->getLocation();
+    overlay::noteFirstTouch(touches, touchPoint);
 }
 
 void BigBannerPromotion::onTouchesCancelled(const std::vector<engine::Touch*>&, engine::Event*) {}

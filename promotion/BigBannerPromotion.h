@@ -16,9 +16,8 @@ public:
     ~BigBannerPromotion() override;
 
     std::string getDescription() const override { return "BigBannerPromotion"; }
-    void onEnter() override;
+    // Entering and leaving the stage are the engine layer's own; the end of the entry does nothing.
     void onEnterTransitionDidFinish() override;
-    void onExit() override;
 
     void createAllListener();
     void initGame();
@@ -30,6 +29,8 @@ public:
     void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event);
 
 private:
+    void loadScene();
+    void lookUpNodes();
     void closeBanner();
     void openPromotedGame();
 

@@ -18,9 +18,8 @@ public:
     ~GamePlay() override;
 
     std::string getDescription() const override { return "GamePlay"; }
-    void onEnter() override;
+    // Entering and leaving the stage are the engine layer's own; the end of the entry does nothing.
     void onEnterTransitionDidFinish() override;
-    void onExit() override;
 
     void createAllListener();
     void initGame();
@@ -31,10 +30,12 @@ public:
     void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event);
 
 private:
+    void loadScene();
     void lookUpNodes();
     void showDownloadedPictures();
     void closePage();
-    void openThumbnailLinks();
+    void openTappedThumbnails();
+    void openThumbnailLink(int index);
 
     std::array<engine::Node*, kThumbnailCount> thumbnails{};
     engine::Node* closeButton = nullptr;

@@ -19,22 +19,6 @@ bool visibleAndHit(const engine::Node* node, engine::Vec2 point) {
     return node != nullptr && node->isVisible() && hit(node, point);
 }
 
-engine::Node* addCentredScene(engine::Node* layer, const std::string& file, float globalZOrder) {
-    engine::Node* root = engine::CSLoader::createNode(file);
-    root->setPosition(480, 320);
-    root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    root->setGlobalZOrder(globalZOrder);
-    layer->addChild(root, 0);
-    return root;
-}
-
-engine::ActionTimeline* runParkedTimeline(engine::Node* root, const std::string& file) {
-    engine::ActionTimeline* timeline = engine::CSLoader::createTimeline(file);
-    root->runAction(timeline);
-    timeline->gotoFrameAndPause(0);
-    return timeline;
-}
-
 void pollStep(engine::Node* host, const std::string& closeKey, const std::function<void()>& onClosed,
               std::function<void()> pollAgain) {
     if (engine::UserDefault::getInstance()->getBoolForKey(closeKey, false)) {

@@ -1,10 +1,8 @@
 // What the promotion overlays and their hosts share: delayed store writes on the writer's own
-// layer, the bounding-box hit test, the overlays' scene-file placement and touch listener, and the
-// host's close-key poll step.
+// layer, the bounding-box hit test and the host's close-key poll step.
 #pragma once
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/csb.h"
 #include "engine/engine.h"
@@ -21,24 +19,8 @@ void writeBoolAfter(engine::Node* layer, double seconds, const std::string& key,
 
 // The node is live for a tap at `point` (in its parent's space): present, visible, boxed around it.
 bool visibleAndHit(const engine::Node* node, engine::Vec2 point);
+// The same without looking at visibility: a hidden node is still reachable where it stands.
 bool hit(const engine::Node* node, engine::Vec2 point);
-
-// Loads a full-screen scene file centred on the screen at the given global z-order, at z-order 0.
-engine::Node* addCentredScene(engine::Node* layer, const std::string& file, float globalZOrder);
-// The file's timeline, run by `root` and parked at frame 0.
-engine::ActionTimeline* runParkedTimeline(engine::Node* root, const std::string& file);
-
-// An all-at-once listener calling the overlay's four touch handlers, tied to the overlay.
-template <class Overlay>
-void listenToAllTouches(Overlay* overlay) {
-    using Touches = std::vector<engine::Touch*>;
-    auto* listener = engine::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [overlay](const Touches& t, engine::Event* e) { overlay->onTouchesBegan(t, e); };
-    listener->onTouchesMoved = [overlay](const Touches& t, engine::Event* e) { overlay->onTouchesMoved(t, e); };
-    listener->onTouchesEnded = [overlay](const Touches& t, engine::Event* e) { overlay->onTouchesEnded(t, e); };
-    listener->onTouchesCancelled = [overlay](const Touches& t, engine::Event* e) { overlay->onTouchesCancelled(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
-}
 
 // One poll step of a host waiting for an overlay: reads `closeKey` (default false); when true runs
 // `onClosed`, otherwise runs `pollAgain` on `host` after 2 s. Hosts pass their own poll member as

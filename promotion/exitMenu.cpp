@@ -1,5 +1,6 @@
 #include "promotion/exitMenu.h"
 
+#include "promotion/OverlayKit.h"
 #include "promotion/OverlayPoll.h"
 
 namespace {
@@ -7,6 +8,8 @@ constexpr const char* kPopupFile = "exitMenu.csb";
 constexpr const char* kDimFile = "Armatures/black.csb";
 // Fixed priority of the back-key listener, behind every scene-graph listener.
 constexpr int kKeyPriority = 3;
+// The roots only; the scene files' own sprites sit higher, above an open banner or more-games page.
+constexpr float kGlobalZ = 2;
 constexpr double kTouchBackDelay = 1.5;
 constexpr double kExitVisibleDelay = 0.1;
 
@@ -24,8 +27,7 @@ exitMenu* exitMenu::createExitMenu(engine::Menu* menu, engine::Layer* layer) {
         delete popup;
         return nullptr;
     }
-    popup->autorelease();
-    return popup;
+    return overlay::autoreleased(popup);
 }
 
 exitMenu* exitMenu::create(engine::Menu* menu, engine::Layer* layer) { return createExitMenu(menu, layer); }
@@ -40,12 +42,7 @@ bool exitMenu::init(engine::Menu* menu, engine::Layer* layer) {
     hostMenu = menu;
     hostLayer = layer;
     const bool exitImagesReady = store()->getBoolForKey("downloadExitImageComplete", false);
-
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
-
+    touchListener = overlay::listenToTouchesBegan(this);
     if (!exitImagesReady) loadDefault();
     return true;
 }
@@ -53,18 +50,27 @@ bool exitMenu::init(engine::Menu* menu, engine::Layer* layer) {
 void exitMenu::loadDefault() {
     store()->setBoolForKey("touchState", true);
     shown = false;
+    listenToBackKey();
+    loadScenes();
+    lookUpButtons();
+}
 
+void exitMenu::listenToBackKey() {
     keyListener = engine::EventListenerKeyboard::create();
     keyListener->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
     // Not tied to the layer's place in the tree, but it must not outlive the popup it calls.
     keyListener->setOwner(this);
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keyListener, kKeyPriority);
+}
 
-    dimNode = overlay::addCentredScene(this, kDimFile, 2);
+void exitMenu::loadScenes() {
+    dimNode = overlay::addCentredScene(this, kDimFile, kGlobalZ);
     dimNode->setVisible(false);
-    popupNode = overlay::addCentredScene(this, kPopupFile, 2);
+    popupNode = overlay::addCentredScene(this, kPopupFile, kGlobalZ);
     timeline = overlay::runParkedTimeline(popupNode, kPopupFile);
+}
 
+void exitMenu::lookUpButtons() {
     textNode = engine::requireChild(popupNode, "text");
     yesButton = textNode ? engine::requireChild(textNode, "yes") : nullptr;
     noButton = textNode ? engine::requireChild(textNode, "no") : nullptr;

@@ -30,6 +30,9 @@ protected:
 
 private:
     using engine::Layer::init;
+    void listenToBackKey();
+    void loadScenes();
+    void lookUpButtons();
     void show();
     void hideByBackKey();
     void hideByNo();

@@ -1,5 +1,6 @@
 #include "promotion/zephPolicy.h"
 
+#include "promotion/OverlayKit.h"
 #include "promotion/OverlayPoll.h"
 
 #ifndef GAME_PRIVACY_URL
@@ -11,15 +12,6 @@ constexpr const char* kCloseKey = "privacyload";
 constexpr const char* kPagePath = "/privacy-mobile.html";
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-
-engine::Sprite* addSprite(engine::Node* layer, const std::string& name, const std::string& file, engine::Vec2 at,
-                          int z) {
-    auto* sprite = engine::Sprite::create(file);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    layer->addChild(sprite, z);
-    return sprite;
-}
 }  // namespace
 
 zephPolicy* zephPolicy::createzephPolicy(engine::Menu* menu, engine::Layer* layer) { return create(menu, layer); }
@@ -30,8 +22,7 @@ zephPolicy* zephPolicy::create(engine::Menu* menu, engine::Layer* layer) {
         delete notice;
         return nullptr;
     }
-    notice->autorelease();
-    return notice;
+    return overlay::autoreleased(notice);
 }
 
 zephPolicy::~zephPolicy() = default;
@@ -41,10 +32,7 @@ void zephPolicy::onEnterTransitionDidFinish() {}
 bool zephPolicy::init(engine::Menu* menu, engine::Layer*) {
     if (!engine::Layer::init()) return false;
     setName("zephPolicy");
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = overlay::listenToTouchesBegan(this);
     if (menu) {
         menu->setEnabled(false);
         menu->setVisible(false);
@@ -59,22 +47,24 @@ std::string zephPolicy::privacyPageURL() {
 }
 
 void zephPolicy::showpolicyBg() {
-    panel = addSprite(this, "panel", "privecypolicy/backPenal.png", {480, 320}, 4);
-    backdrop = addSprite(this, "backdrop", "privecypolicy/white.png", {480, 320}, 0);
+    panel = overlay::addSprite(this, "panel", "privecypolicy/backPenal.png", {480, 320}, 4);
+    backdrop = overlay::addSprite(this, "backdrop", "privecypolicy/white.png", {480, 320}, 0);
     // Once a notice has been closed, a notice reopened without resetting the key shows no page.
-    if (!store()->getBoolForKey(kCloseKey, false)) {
-        webView = engine::WebView::create();
-        webView->setName("webView");
-        webView->loadURL(privacyPageURL());
-        // Centred in the panel, as the page's position and size are meant.
-        webView->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        webView->setPosition(475.26f, 304.47f);
-        webView->setContentSize(engine::Size(800, 400));
-        webView->setScalesPageToFit(true);
-        addChild(webView, 0);
-    }
-    closeButton = addSprite(this, "closeButton", "privecypolicy/cross.png", {926.2f, 45.63f}, 8);
+    if (!store()->getBoolForKey(kCloseKey, false)) addPage();
+    closeButton = overlay::addSprite(this, "closeButton", "privecypolicy/cross.png", {926.2f, 45.63f}, 8);
     closeButton->setScale(0.72f);
+}
+
+void zephPolicy::addPage() {
+    webView = engine::WebView::create();
+    webView->setName("webView");
+    webView->loadURL(privacyPageURL());
+    // Our web view is anchored at its corner; the page's position is meant as its centre, in the panel.
+    webView->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    webView->setPosition(475.26f, 304.47f);
+    webView->setContentSize(engine::Size(800, 400));
+    webView->setScalesPageToFit(true);
+    addChild(webView, 0);
 }
 
 void zephPolicy::loadcookiesBg() {}

@@ -31,6 +31,7 @@ protected:
 
 private:
     using engine::Layer::init;
+    void addPage();
     void close();
 
     engine::EventListenerTouchOneByOne* touchListener = nullptr;

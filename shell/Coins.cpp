@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "promotion/OverlayKit.h"
+
 namespace {
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
 constexpr int kLevelSlots[] = {0, 1};
 constexpr int kScoreSlots[] = {2, 3, 4};
 constexpr int kCoinFrames = 6;
+using overlay::addSprite;
 
-engine::Sprite* addSprite(engine::Node* parent, const std::string& name, const std::string& file, engine::Vec2 at,
-                          int z) {
-    auto* sprite = engine::Sprite::create(file);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
+engine::Vec2 visibleCentre() {
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Size size = director->getVisibleSize();
+    return director->getVisibleOrigin() + engine::Vec2(size.width / 2, size.height / 2);
 }
 
 // Decimal digits, most significant first.
@@ -67,8 +67,7 @@ void Coins::buildBasket() {
 }
 
 void Coins::buildPopup() {
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    popup = addSprite(this, "popup", asset("popup.png"), {visible.width / 2, visible.height / 2}, 2);
+    popup = addSprite(this, "popup", asset("popup.png"), visibleCentre(), 2);
     popup->setOpacity(0);
     popup->setScale(0.9f);
     const engine::Size size = popup->getContentSize();
@@ -166,8 +165,7 @@ void Coins::flyCoin() {
             engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, 0.05))));
 
     coinSoundId = playEffect(sound("coins.mp3"));
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    coin->setPosition(visible.width / 2, visible.height / 2);
+    coin->setPosition(visibleCentre());
     coin->setRotation(90);
     coin->setScale(0.7f);
     coin->setOpacity(0);
@@ -221,32 +219,37 @@ Coins::PopupContent Coins::scoreContent() {
 }
 
 void Coins::runPopup(const PopupContent& content) {
-    for (const auto& [node, dx] : content.shifts) node->setPositionX(node->getPositionX() + dx);
-    auto fadeContent = [content](uint8_t opacity, double seconds, bool in) {
-        std::vector<engine::Node*> nodes = content.texts;
-        nodes.insert(nodes.end(), content.digits.begin(), content.digits.end());
-        for (engine::Node* node : nodes) {
-            auto* fade = engine::FadeTo::create(seconds, opacity);
-            node->runAction(in ? cubicInOut(fade) : cubicOut(fade));
-        }
-    };
-    auto comeIn = engine::Spawn::create(cubicInOut(engine::FadeIn::create(0.4)),
-                                        cubicInOut(engine::ScaleTo::create(0.4, 1.0f)),
-                                        engine::CallFunc::create([this, content, fadeContent] {
-                                            if (!content.sound.empty()) playEffect(content.sound);
-                                            fadeContent(255, 0.4, true);
-                                        }));
-    auto goAway = engine::Spawn::create(cubicOut(engine::FadeOut::create(0.3)),
-                                        cubicOut(engine::ScaleTo::create(0.3, 0.9f)),
-                                        engine::CallFunc::create([this, content, fadeContent] {
-                                            fadeContent(0, 0.3, false);
-                                            runAction(engine::Sequence::create(
-                                                engine::DelayTime::create(0.4), engine::CallFunc::create([content] {
-                                                    for (const auto& [node, dx] : content.shifts)
-                                                        node->setPositionX(node->getPositionX() - dx);
-                                                })));
-                                            particles->stopSystem();
-                                        }));
-    popup->runAction(engine::Sequence::create(comeIn, engine::CallFunc::create([this] { particles->resetSystem(); }),
-                                              engine::DelayTime::create(kPopupHold), goAway));
+    shiftContent(content, +1);
+    popup->runAction(engine::Sequence::create(popupComesIn(content),
+                                              engine::CallFunc::create([this] { particles->resetSystem(); }),
+                                              engine::DelayTime::create(kPopupHold), popupGoesAway(content)));
+}
+
+engine::FiniteTimeAction* Coins::popupComesIn(const PopupContent& content) {
+    return engine::Spawn::create(cubicInOut(engine::FadeIn::create(0.4)), cubicInOut(engine::ScaleTo::create(0.4, 1.0f)),
+                                 engine::CallFunc::create([this, content] {
+                                     if (!content.sound.empty()) playEffect(content.sound);
+                                     fadeContent(content, 255, 0.4, cubicInOut);
+                                 }));
+}
+
+engine::FiniteTimeAction* Coins::popupGoesAway(const PopupContent& content) {
+    return engine::Spawn::create(cubicOut(engine::FadeOut::create(0.3)), cubicOut(engine::ScaleTo::create(0.3, 0.9f)),
+                                 engine::CallFunc::create([this, content] {
+                                     fadeContent(content, 0, 0.3, cubicOut);
+                                     // Back to rest once the texts have faded out.
+                                     runAction(engine::Sequence::create(
+                                         engine::DelayTime::create(0.4),
+                                         engine::CallFunc::create([content] { shiftContent(content, -1); })));
+                                     particles->stopSystem();
+                                 }));
+}
+
+void Coins::fadeContent(const PopupContent& content, uint8_t opacity, double seconds, Ease ease) {
+    for (const auto& group : {content.texts, content.digits})
+        for (engine::Node* node : group) node->runAction(ease(engine::FadeTo::create(seconds, opacity)));
+}
+
+void Coins::shiftContent(const PopupContent& content, int direction) {
+    for (const auto& [node, dx] : content.shifts) node->setPositionX(node->getPositionX() + float(direction) * dx);
 }

@@ -62,6 +62,12 @@ private:
     PopupContent levelContent();
     PopupContent scoreContent();
     void runPopup(const PopupContent& content);
+    engine::FiniteTimeAction* popupComesIn(const PopupContent& content);
+    engine::FiniteTimeAction* popupGoesAway(const PopupContent& content);
+    using Ease = engine::ActionInterval* (*)(engine::ActionInterval*);
+    static void fadeContent(const PopupContent& content, uint8_t opacity, double seconds, Ease ease);
+    // Nudges the popup's shifted nodes right (+1) while shown and back (-1) afterwards.
+    static void shiftContent(const PopupContent& content, int direction);
     std::string asset(const std::string& name) const { return assetPrefix + name; }
     std::string sound(const std::string& name) const { return soundPrefix + name; }
 
