@@ -129,6 +129,22 @@ TEST(MainMenu, RateUsOpensTheStorePageAndItsButtonsLeaveWithThePopup) {
     game.tap(yes);
     EXPECT_FALSE(game.sawURL("market://"));
     EXPECT_TRUE(game.lastTouchClaimed());
+    game.advance(1.6);
+    EXPECT_EQ(game.sceneClass(), "MainMenu") << "the play button lies under the popup; yes must miss it";
+}
+
+TEST(MainMenu, AYesStillArmedAfterNoCannotBeHitWhereThePopupParksIt) {
+    harness::Game game(freshInstall());
+    launchToMenu(game);
+    finishMenuIntro(game);
+    game.tap("rateUs");
+    game.advance(0.6);
+    game.tap("rateusland/no");
+    game.advance(0.8);
+    // "yes" keeps its flag until the next rate-us tap, so it must rest where no finger reaches.
+    const engine::Rect screen(0, 0, 960, 640);
+    EXPECT_FALSE(game.find("rateusland/yes")->getBoundingBox().intersectsRect(screen));
+    EXPECT_FALSE(game.find("rateusland/no")->getBoundingBox().intersectsRect(screen));
 }
 
 TEST(MainMenu, TitleAnswersOneTapEveryTwoSeconds) {
