@@ -5,7 +5,7 @@ namespace {
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
 
-// The same picture for both states of the sound button, so a press shows no flicker.
+// One picture per sound state, used for both the normal and the pressed look of the button.
 const char* soundPicture(bool on) { return on ? "soundOn.png" : "soundOff.png"; }
 
 }  // namespace
@@ -50,8 +50,8 @@ void Music::addSoundButton(float x, float y, engine::Node* layer) { addSoundButt
 
 void Music::addSoundButton(const engine::Vec2& point, engine::Node* layer) {
     const char* picture = soundPicture(soundOn);
-    soundButton = engine::MenuItemSprite::create(engine::Sprite::create(picture), engine::Sprite::create(picture),
-                                                 [this](engine::Ref* sender) { menuSoundCallback(sender); });
+    soundButton = engine::MenuItemImage::create(picture, picture,
+                                                [this](engine::Ref* sender) { menuSoundCallback(sender); });
     soundButton->setName("soundButton");
     soundButton->setPosition(point);
     soundButtonMenu = engine::Menu::createWithItem(soundButton);

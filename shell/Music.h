@@ -48,6 +48,6 @@ public:
 protected:
     bool soundOn = true;
     bool effectOn = true;
-    engine::MenuItemSprite* soundButton = nullptr;
+    engine::MenuItemImage* soundButton = nullptr;
     engine::Menu* soundButtonMenu = nullptr;
 };

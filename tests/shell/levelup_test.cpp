@@ -68,7 +68,8 @@ TEST_P(LevelUpButtons, LeadWhereTheySay) {
 INSTANTIATE_TEST_SUITE_P(
     HomeReplayNext, LevelUpButtons,
     ::testing::Values(Leave{1, "home", "MainMenu"}, Leave{3, "replay", "GamePlaySceneLevel3"},
-                      Leave{3, "next_btn", "GamePlaySceneLevel4"}, Leave{1, "next_btn", "GamePlaySceneLevel2"}));
+                      Leave{3, "next_btn", "GamePlaySceneLevel4"}, Leave{1, "next_btn", "GamePlaySceneLevel2"}),
+    [](const auto& info) { return "level" + std::to_string(info.param.level) + "_" + info.param.button; });
 
 TEST(LevelUp, TheLastLevelOffersNoNextAndShowsItsClosingText) {
     harness::Game game(freshInstall());

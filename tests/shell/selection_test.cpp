@@ -58,7 +58,8 @@ TEST_P(SelectionBoards, EachBoardLeadsToItsLevel) {
 INSTANTIATE_TEST_SUITE_P(AllFour, SelectionBoards,
                          ::testing::Values(Board{"select1", "GamePlaySceneLevel1"}, Board{"select2", "GamePlaySceneLevel2"},
                                            Board{"select3", "GamePlaySceneLevel3"},
-                                           Board{"select4", "GamePlaySceneLevel4"}));
+                                           Board{"select4", "GamePlaySceneLevel4"}),
+                         [](const auto& info) { return std::string(info.param.node); });
 
 TEST(Selection, HomeLeadsBackToTheMenuAndOtherTapsAreClaimed) {
     harness::Game game(freshInstall());
