@@ -2,10 +2,6 @@
 
 #include <string>
 
-#include "levels/GamePlaySceneLevel1.h"
-#include "levels/GamePlaySceneLevel2.h"
-#include "levels/GamePlaySceneLevel3.h"
-#include "levels/GamePlaySceneLevel4.h"
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
 #include "promotion/exitMenu.h"
@@ -21,11 +17,6 @@ using screen::wait;
 namespace {
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-
-using SceneFactory = engine::Scene* (*)();
-const SceneFactory kLevelScenes[GamePlaySceneSelection::kBoards] = {
-    &GamePlaySceneLevel1::createScene, &GamePlaySceneLevel2::createScene, &GamePlaySceneLevel3::createScene,
-    &GamePlaySceneLevel4::createScene};
 
 }  // namespace
 
@@ -43,13 +34,16 @@ bool GamePlaySceneSelection::init() {
     touchListener = screen::listenToScreenTouches(this);
     store()->getBoolForKey("checkBanner", false);  // read and ignored, as on every screen
     screen::addBlackFrame(this);
+    loadSelectionScene();
+    loadBoards();
+    return true;
+}
 
+void GamePlaySceneSelection::loadSelectionScene() {
     selectionRoot = engine::CSLoader::createNode("Selection.csb");
     addChild(selectionRoot, 0);
     selectionTimeline = screen::runTimeline(selectionRoot, "Selection.csb", true);
     moreGamesButton = screen::child(selectionRoot, "apppromotionbtn");
-    loadBoards();
-    return true;
 }
 
 void GamePlaySceneSelection::loadBoards() {
@@ -126,7 +120,7 @@ bool GamePlaySceneSelection::onTouchBegan(engine::Touch* touch, engine::Event*) 
         if (boardEnabled[i] && hit(boards[i], point)) {
             boardEnabled[i] = false;
             busy = true;
-            leaveTo(kLevelScenes[i]);
+            leaveTo([i] { return screen::levelScene(i + 1); });
             return false;
         }
     }
@@ -142,7 +136,8 @@ void GamePlaySceneSelection::openMoreGames() {
     addChild(GamePlay::scene(1, 2), 31);
 }
 
-void GamePlaySceneSelection::leaveTo(engine::Scene* (*createNext)()) {
+// Listeners and pending steps go first, so that nothing of this screen outlives it.
+void GamePlaySceneSelection::leaveTo(const std::function<engine::Scene*()>& createNext) {
     screen::removeAllListeners();
     stopAllActions();
     stopAllEffect();

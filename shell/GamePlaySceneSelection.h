@@ -1,5 +1,7 @@
 // The level selection: four boards, home, more games and the sound button, behind the entry banner.
 #pragma once
+#include <functional>
+
 #include "engine/csb.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
@@ -31,10 +33,11 @@ public:
 
 private:
     GamePlaySceneSelection() = default;
+    void loadSelectionScene();
     void loadBoards();
     void addHomeButton();
     void openMoreGames();
-    void leaveTo(engine::Scene* (*createNext)());
+    void leaveTo(const std::function<engine::Scene*()>& createNext);
 
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
     exitMenu* exitPopup = nullptr;

@@ -1,9 +1,5 @@
 #include "shell/LevelUp.h"
 
-#include "levels/GamePlaySceneLevel1.h"
-#include "levels/GamePlaySceneLevel2.h"
-#include "levels/GamePlaySceneLevel3.h"
-#include "levels/GamePlaySceneLevel4.h"
 #include "promotion/GamePlay.h"
 #include "promotion/OverlayPoll.h"
 #include "shell/MainMenu.h"
@@ -16,16 +12,6 @@ using screen::wait;
 namespace {
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-
-engine::Scene* levelScene(int n) {
-    switch (n) {
-        case 1: return GamePlaySceneLevel1::createScene();
-        case 2: return GamePlaySceneLevel2::createScene();
-        case 3: return GamePlaySceneLevel3::createScene();
-        case 4: return GamePlaySceneLevel4::createScene();
-        default: return nullptr;
-    }
-}
 
 }  // namespace
 
@@ -58,14 +44,19 @@ bool LevelUp::init(engine::Menu* menu, engine::Layer* layer, int levelNumber) {
         menu->setEnabled(false);
         menu->setVisible(false);
     }
+    placeRoot();
+    timeline = screen::runTimeline(root, "levelUpMenu_0.csb", false);
+    lookUpNodes();
+    return true;
+}
+
+// Centred over the level and drawn in front of it, whatever the level's own z-orders.
+void LevelUp::placeRoot() {
     root->setPosition(engine::Vec2(480, 320));
     root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     root->setScale(1.0f);
     addChild(root, 15);
     root->setGlobalZOrder(10);
-    timeline = screen::runTimeline(root, "levelUpMenu_0.csb", false);
-    lookUpNodes();
-    return true;
 }
 
 void LevelUp::lookUpNodes() {
@@ -116,7 +107,7 @@ void LevelUp::returncapture() {
 }
 
 void LevelUp::runSceneNumber(int n) {
-    if (engine::Scene* scene = levelScene(n)) runScene(scene);
+    if (engine::Scene* scene = screen::levelScene(n)) runScene(scene);
 }
 
 // The popup never claims a touch: the level beneath it sees every touch too. Listeners go before

@@ -30,6 +30,7 @@ public:
 private:
     LevelUp() = default;
     using engine::Layer::init;
+    void placeRoot();
     void lookUpNodes();
     void openMoreGames();
 

@@ -1,5 +1,9 @@
 #include "shell/ScreenKit.h"
 
+#include "levels/GamePlaySceneLevel1.h"
+#include "levels/GamePlaySceneLevel2.h"
+#include "levels/GamePlaySceneLevel3.h"
+#include "levels/GamePlaySceneLevel4.h"
 #include "promotion/exitMenu.h"
 
 namespace screen {
@@ -93,6 +97,16 @@ void addFingerTrail(engine::Node* layer, engine::ParticleSystem* trail) {
 void followFinger(engine::ParticleSystem* trail, engine::Vec2 point) {
     trail->setPosition(point);
     restart(trail);
+}
+
+engine::Scene* levelScene(int n) {
+    switch (n) {
+        case 1: return GamePlaySceneLevel1::createScene();
+        case 2: return GamePlaySceneLevel2::createScene();
+        case 3: return GamePlaySceneLevel3::createScene();
+        case 4: return GamePlaySceneLevel4::createScene();
+        default: return nullptr;
+    }
 }
 
 exitMenu* addExitPopup(engine::Layer* host) {

@@ -74,6 +74,9 @@ engine::ParticleSystem* createFingerTrail();
 void addFingerTrail(engine::Node* layer, engine::ParticleSystem* trail);
 void followFinger(engine::ParticleSystem* trail, engine::Vec2 point);
 
+// Level n's scene (1 to 4, the room, the kitchen, the washroom, the garden); null for any other n.
+engine::Scene* levelScene(int n);
+
 // The back key's popup over a host screen, in front of every overlay the host opens.
 exitMenu* addExitPopup(engine::Layer* host);
 
