@@ -1,28 +1,8 @@
 #include "levels/GamePlaySceneLevel1.h"
 
-#include "levels/GamePlaySceneLevel2.h"
-
 using namespace engine;
 
 namespace {
-
-LevelConfig levelConfig() {
-    LevelConfig config;
-    config.number = 1;
-    config.className = "GamePlaySceneLevel1";
-    config.sceneFile = "Level1.csb";
-    config.backgroundFile = "Level1Bg.csb";
-    config.girl1File = "Level1Girl1.csb";
-    config.girl2File = "Level1Girl2.csb";
-    config.panelHiding = PanelHiding::Invisible;
-    config.startSound = "sounds/tool/startRoom.mp3";
-    config.introWait = 5.5;
-    config.panel1Reveal = PanelReveal::Visible;
-    config.nextButtonShown = true;
-    config.voiceFolder = "sounds/tool/speaking/";
-    config.nextScene = &GamePlaySceneLevel2::createScene;
-    return config;
-}
 
 ClosingValues closingValues() {
     ClosingValues values;
@@ -51,12 +31,6 @@ const Vec2 kPaintHand{266, 430};
 
 }  // namespace
 
-Scene* GamePlaySceneLevel1::createScene() { return makeScene<GamePlaySceneLevel1>(); }
-
-GamePlaySceneLevel1* GamePlaySceneLevel1::create(PhysicsWorld* world) { return makeLevel<GamePlaySceneLevel1>(world); }
-
-GamePlaySceneLevel1::GamePlaySceneLevel1() : LevelFrame(levelConfig()) {}
-
 void GamePlaySceneLevel1::buildStages() {
     prepareRoomNodes();
     OpeningValues opened;
@@ -75,9 +49,7 @@ void GamePlaySceneLevel1::buildStages() {
     buildMirror();
     buildCloth();
     buildPaint();
-    wireBegan();
-    wireMoved();
-    wireEnded();
+    addStagesTo();
 }
 
 void GamePlaySceneLevel1::prepareRoomNodes() {
@@ -102,106 +74,52 @@ void GamePlaySceneLevel1::prepareRoomNodes() {
 
 // -------------------------------------------------------------------------------- the wiring
 
-void GamePlaySceneLevel1::wireBegan() {
-    opening->addBegan();
-    closing->addFloorBegan();
+// The chain order of the room; the carried targets join the moved and ended chains in the same order.
+void GamePlaySceneLevel1::addStagesTo() {
+    opening->addTo();
+    closing->addFloorTo();
     onBegan(oneShotTap(*this, trayGate[4], opening->trayButtons[4], [this] { openCurtain(); }));
-    onBegan(patch->began());
+    addDragTarget(*this, *patch);
     needle->addTo(*this);
     onBegan(grid->arrows());
     onBegan(grid->cells(patchCells));
-    onBegan(oneShotTap(*this, patchTickGate, tickButton, [this] { patchConfirmed(); }));
+    onBegan(tickTap(*this, patchTickGate, [this] { patchConfirmed(); }));
     onBegan(oneShotTap(*this, trayGate[5], opening->trayButtons[5], [this] { openIce(); }));
-    onBegan(hammerHits[0]->began());
-    onBegan(hammerHits[1]->began());
-    onBegan(fish[0]->began());
-    onBegan(fish[1]->began());
+    for (auto& hits : hammerHits) addDragTarget(*this, *hits);
+    for (auto& each : fish) addDragTarget(*this, *each);
     onBegan(oneShotTap(*this, place3Gate, place3_, [this] { openLamp(); }));
-    onBegan(lamp->began());
+    addDragTarget(*this, *lamp);
     onBegan(grid->cells(lampCells));
-    onBegan(oneShotTap(*this, lampTickGate, tickButton, [this] { lampConfirmed(); }));
+    onBegan(tickTap(*this, lampTickGate, [this] { lampConfirmed(); }));
     onBegan(oneShotTap(*this, brokenMirrorGate, brokenMirror_, [this] { openMirror(); }, bg2_));
-    onBegan(mirror->began());
-    onBegan(oneShotTap(*this, mirrorTickGate, tickButton, [this] { mirrorConfirmed(); }));
-    for (auto& area : cloth) onBegan(area->began());
-    onBegan(paintBrush->began());
-    closing->addBoxBegan();
+    addDragTarget(*this, *mirror);
+    onBegan(tickTap(*this, mirrorTickGate, [this] { mirrorConfirmed(); }));
+    for (auto& area : cloth) addDragTarget(*this, *area);
+    addDragTarget(*this, *paintBrush);
+    closing->addBoxTo();
 }
 
-void GamePlaySceneLevel1::wireMoved() {
-    opening->addMoved();
-    closing->addFloorMoved();
-    onMoved(patch->moved());
-    onMoved(hammerHits[0]->moved());
-    onMoved(hammerHits[1]->moved());
-    onMoved(fish[0]->moved());
-    onMoved(fish[1]->moved());
-    onMoved(lamp->moved());
-    onMoved(mirror->moved());
-    for (auto& area : cloth) onMoved(area->moved());
-    onMoved(paintBrush->moved());
-    closing->addBoxMoved();
-}
-
-void GamePlaySceneLevel1::wireEnded() {
-    opening->addEnded();
-    closing->addEnded();
-    onEnded(patch->ended());
-    onEnded(hammerHits[0]->ended());
-    onEnded(hammerHits[1]->ended());
-    onEnded(fish[0]->ended());
-    onEnded(fish[1]->ended());
-    onEnded(lamp->ended());
-    onEnded(mirror->ended());
-    for (auto& area : cloth) onEnded(area->ended());
-    onEnded(paintBrush->ended());
-}
-
-void GamePlaySceneLevel1::openPanel(int k, std::function<void()> armed) {
+void GamePlaySceneLevel1::openCloseUp(const PanelOpening& opening, std::function<void()> armed) {
     stopTrail();
     hideHand();
-    showPanel(k);
-    Steps()
-        .wait(0.5)
-        .then([this, k] { fadePanel(k, true); })
-        .wait(2)
-        .then([this, k] { play(panelTimeline(k), "stick1", true); })
-        .wait(0.2)
-        .then([this, armed] {
-            armed();
-            pickedPiece = 0;
-        })
-        .runOn(this);
-}
-
-void GamePlaySceneLevel1::closePanel(int k, std::function<void()> closed) {
-    stopTrail();
-    tickButton->setVisible(false);
-    Steps()
-        .wait(0.5)
-        .then([this, k] { fadePanel(k, false); })
-        .wait(2)
-        .then([this, k] { panel(k)->setScale(0); })
-        .wait(1.5)
-        .then(std::move(closed))
-        .runOn(this);
+    openPanel(opening, std::move(armed));
 }
 
 // ---------------------------------------------------------------------------------- curtain
 
 void GamePlaySceneLevel1::buildCurtain() {
-    DragTool::Spec spec;
-    spec.gate = &patchGate;
-    spec.node = child("applyPatch");
     Node* tear = child("patchDummy");
-    spec.target = [tear] { return tear; };
-    spec.parkTimeline = mainTimeline;
-    spec.parkFrame = 1395;
-    spec.hand = kPatchHand;
-    spec.home = kPatchHome;
-    spec.hint = [this] { playMain("patchBlink", true); };
-    spec.onDone = [this] { patchPlaced(); };
-    patch = std::make_unique<DragTool>(*this, std::move(spec));
+    patch = std::make_unique<DragTool>(*this, DragTool::Setup{
+        .gate = &patchGate,
+        .node = child("applyPatch"),
+        .target = [tear] { return tear; },
+        .parkTimeline = mainTimeline,
+        .parkFrame = 1395,
+        .hand = kPatchHand,
+        .home = kPatchHome,
+        .hint = [this] { playMain("patchBlink", true); },
+        .onDone = [this] { patchPlaced(); },
+    });
 
     needle = std::make_unique<TapSeries>(*this, child("needle"), 5, [this](int k) { stitched(k); });
 
@@ -222,29 +140,16 @@ void GamePlaySceneLevel1::openCurtain() {
         .wait(1.5)
         .then([this] { playMain("patchIn", false); })
         .wait(2)
-        .then([this] {
-            playMain("patchBlink", true);
-            patchGate = 1;
-        })
+        .hintAndArm(mainTimeline, "patchBlink", patchGate)
         .runOn(this);
 }
 
 void GamePlaySceneLevel1::patchPlaced() {
-    Steps()
-        .wait(0.5)
-        .then([this] {
-            playMain("patchMove", false);
-            playEffect("sounds/tool/drag.mp3");
-        })
-        .wait(1.5)
-        .then([this] { praise(); })
+    placedSteps(mainTimeline, "patchMove")
         .wait(1.5)
         .then([this] { playMain("needleIn", false); })
         .wait(1.5)
-        .then([this] {
-            showHand(kNeedleHand);
-            needle->gates[0] = 1;
-        })
+        .pointAndArm(*this, kNeedleHand, needle->gates[0])
         .runOn(patch->node());
 }
 
@@ -258,10 +163,7 @@ void GamePlaySceneLevel1::stitched(int k) {
         .then([this] { praise(); })
         .wait(1);
     if (k < 5) {
-        steps.then([this, k] {
-            showHand(kNeedleHand);
-            needle->gates[k] = 1;
-        });
+        steps.pointAndArm(*this, kNeedleHand, needle->gates[k]);
     } else {
         steps.then([this] { grid->open(patchCells); });
     }
@@ -283,16 +185,12 @@ void GamePlaySceneLevel1::patchPicked(int n) {
 
 void GamePlaySceneLevel1::patchConfirmed() {
     stopTrail();
-    tickButton->setVisible(false);
     grid->close(patchCells);
     Steps()
         .wait(0.5)
         .then([this] { playMain("cOut", false); })
         .wait(2)
-        .then([this] {
-            playMain("btn5", true);
-            trayGate[5] = 1;
-        })
+        .hintAndArm(mainTimeline, "btn5", trayGate[5])
         .runOn(this);
 }
 
@@ -303,41 +201,28 @@ void GamePlaySceneLevel1::buildIce() {
     for (int b = 1; b <= 2; ++b) {
         Node* ice = childOf(panel(2), "ice" + std::to_string(b));
         setPicture(ice, "ice/55.png");
-        PieceSet::Spec spec;
-        spec.pieces.assign(5, hammer);
-        spec.homes.assign(5, kHammerHome);
-        spec.index = &pickedPiece;
-        spec.stopPieceActions = false;
-        spec.target = [ice](int) { return ice; };
-        spec.onPick = [this, b](int) {
+        PieceSet::Setup setup;
+        setup.pieces.assign(5, hammer);
+        setup.homes.assign(5, kHammerHome);
+        setup.index = &pickedPiece;
+        setup.stopPieceActions = false;
+        setup.target = [ice](int) { return ice; };
+        setup.onPick = [this, b](int) {
             park(panelTimeline(2), 110);
             showHand(kHammerHand[b - 1]);
         };
-        spec.hint = [this, b](int) { play(panelTimeline(2), "hammer" + std::to_string(b), true); };
-        spec.onDrop = [this, b](PieceSet&, int k) { hammerHit(b, k); };
-        hammerHits[b - 1] = std::make_unique<PieceSet>(*this, std::move(spec));
+        setup.hint = [this, b](int) { play(panelTimeline(2), "hammer" + std::to_string(b), true); };
+        setup.onDrop = [this, b](PieceSet&, int k) { hammerHit(b, k); };
+        hammerHits[b - 1] = std::make_unique<PieceSet>(*this, std::move(setup));
     }
 }
 
 void GamePlaySceneLevel1::openIce() {
-    stopTrail();
-    hideHand();
-    panel(2)->setVisible(true);
     park(mainTimeline, 1225);
-    panel(2)->setScale(1);
-    Steps()
-        .wait(0.5)
-        .then([this] { fadePanel(2, true); })
-        .wait(2)
-        .then([this] { play(panelTimeline(2), "hammerIn", false); })
-        .wait(2)
-        .then([this] { play(panelTimeline(2), "hammer1", true); })
-        .wait(0.2)
-        .then([this] {
-            hammerHits[0]->arm(0);
-            pickedPiece = 0;
-        })
-        .runOn(this);
+    openCloseUp({.panel = 2, .hint = "hammer1", .entrance = "hammerIn"}, [this] {
+        hammerHits[0]->arm(0);
+        pickedPiece = 0;
+    });
 }
 
 void GamePlaySceneLevel1::hammerHit(int block, int k) {
@@ -364,12 +249,8 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
             done.then([this, ice] {
                     ice->setVisible(false);
                     stopAllEffect();
-                    playEffect("sounds/completion.mp3");
-                    touchOn();
                 })
-                .then([this] { burst(); })
-                .then([this] { praiseVoice(); })
-                .wait(2);
+                .append(completionSteps());
             if (block == 1) {
                 done.then([this] {
                     play(panelTimeline(2), "hammer2", true);
@@ -379,10 +260,7 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
             } else {
                 done.then([this] { play(panelTimeline(2), "hammerOut", false); })
                     .wait(2)
-                    .then([this] {
-                        play(panelTimeline(2), "fish1", true);
-                        fishGate[0] = 1;
-                    });
+                    .hintAndArm(panelTimeline(2), "fish1", fishGate[0]);
             }
             done.runOn(this);
         });
@@ -393,34 +271,24 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
 void GamePlaySceneLevel1::buildFish() {
     Node* aquariumOpening = childOf(panel(2), "upperBox");
     for (int f = 1; f <= 2; ++f) {
-        DragTool::Spec spec;
-        spec.gate = &fishGate[f - 1];
-        spec.node = childOf(panel(2), "fishBtn" + std::to_string(f));
-        spec.target = [aquariumOpening] { return aquariumOpening; };
-        spec.parkTimeline = panelTimeline(2);
-        spec.parkFrame = kFishFrame[f - 1];
-        spec.hand = kFishHand;
-        spec.home = kFishHome[f - 1];
-        spec.hint = [this, f] { play(panelTimeline(2), "fish" + std::to_string(f), true); };
-        spec.onDone = [this, f] { fishIn(f); };
-        fish[f - 1] = std::make_unique<DragTool>(*this, std::move(spec));
+        fish[f - 1] = std::make_unique<DragTool>(*this, DragTool::Setup{
+            .gate = &fishGate[f - 1],
+            .node = childOf(panel(2), "fishBtn" + std::to_string(f)),
+            .target = [aquariumOpening] { return aquariumOpening; },
+            .parkTimeline = panelTimeline(2),
+            .parkFrame = kFishFrame[f - 1],
+            .hand = kFishHand,
+            .home = kFishHome[f - 1],
+            .hint = [this, f] { play(panelTimeline(2), "fish" + std::to_string(f), true); },
+            .onDone = [this, f] { fishIn(f); },
+        });
     }
 }
 
 void GamePlaySceneLevel1::fishIn(int f) {
-    Steps steps;
-    steps.wait(0.5)
-        .then([this, f] {
-            play(panelTimeline(2), "fishMove" + std::to_string(f), false);
-            playEffect("sounds/tool/drag.mp3");
-        })
-        .wait(1.5)
-        .then([this] { praise(); });
+    Steps steps = placedSteps(panelTimeline(2), "fishMove" + std::to_string(f));
     if (f == 1) {
-        steps.wait(1.5).then([this] {
-            play(panelTimeline(2), "fish2", true);
-            fishGate[1] = 1;
-        });
+        steps.wait(1.5).hintAndArm(panelTimeline(2), "fish2", fishGate[1]);
     } else {
         steps.wait(0.2)
             .then([this] {
@@ -435,10 +303,7 @@ void GamePlaySceneLevel1::fishIn(int f) {
                 playMain("gridOut", false);
             })
             .wait(1.5)
-            .then([this] {
-                showHand(kLampHand);
-                place3Gate = 1;
-            });
+            .pointAndArm(*this, kLampHand, place3Gate);
     }
     steps.runOn(fish[f - 1]->node());
 }
@@ -446,23 +311,26 @@ void GamePlaySceneLevel1::fishIn(int f) {
 // ------------------------------------------------------------------------------ lamp, mirror
 
 void GamePlaySceneLevel1::buildLamp() {
-    AssemblySpec spec;
-    spec.panel = 3;
-    spec.pieceStem = "lampBtn";
-    spec.outlineStem = "lampShadow";
-    spec.count = 3;
-    spec.frames = {30, 130, 235};
-    spec.index = &pickedPiece;
-    spec.onComplete = [this] {
+    AssemblySetup setup;
+    setup.panel = 3;
+    setup.pieceStem = "lampBtn";
+    setup.outlineStem = "lampShadow";
+    setup.count = 3;
+    setup.frames = {30, 130, 235};
+    setup.index = &pickedPiece;
+    setup.onComplete = [this] {
         setPicture(place3_, "level1/lamp/lamp.png");
         grid->loadPictures("level1/lamp/small/");
         grid->open(lampCells);
     };
-    lamp = makeAssembly(*this, spec);
+    lamp = makeAssembly(*this, setup);
 }
 
 void GamePlaySceneLevel1::openLamp() {
-    openPanel(3, [this] { lamp->arm(0); });
+    openCloseUp({.panel = 3}, [this] {
+        lamp->arm(0);
+        pickedPiece = 0;
+    });
 }
 
 void GamePlaySceneLevel1::lampPicked(int n) {
@@ -473,44 +341,43 @@ void GamePlaySceneLevel1::lampPicked(int n) {
 }
 
 void GamePlaySceneLevel1::lampConfirmed() {
+    stopTrail();
     grid->close(lampCells);
-    closePanel(3, [this] {
+    closePanel(3, 0.5, [this] {
         showHand(kMirrorHand);
         brokenMirrorGate = 1;
     });
 }
 
 void GamePlaySceneLevel1::buildMirror() {
-    AssemblySpec spec;
-    spec.panel = 4;
-    spec.pieceStem = "lampBtn";
-    spec.outlineStem = "lampShadow";
-    spec.count = 5;
-    spec.frames = {30, 130, 235, 360, 460};
-    spec.settleExtraWait = 0.1;
-    spec.index = &pickedPiece;
-    spec.beforeCompletion = [this] { brokenMirror_->setVisible(false); };
-    spec.onComplete = [this] {
+    AssemblySetup setup;
+    setup.panel = 4;
+    setup.pieceStem = "lampBtn";
+    setup.outlineStem = "lampShadow";
+    setup.count = 5;
+    setup.frames = {30, 130, 235, 360, 460};
+    setup.settleExtraWait = 0.1;
+    setup.index = &pickedPiece;
+    setup.beforeCompletion = [this] { brokenMirror_->setVisible(false); };
+    setup.onComplete = [this] {
         tickButton->setVisible(true);
         mirrorTickGate = 1;
     };
-    mirror = makeAssembly(*this, spec);
+    mirror = makeAssembly(*this, setup);
 }
 
 void GamePlaySceneLevel1::openMirror() {
-    openPanel(4, [this] { mirror->arm(0); });
+    openCloseUp({.panel = 4}, [this] {
+        mirror->arm(0);
+        pickedPiece = 0;
+    });
 }
 
 void GamePlaySceneLevel1::mirrorConfirmed() {
-    closePanel(4, [this] {
-        Steps()
-            .then([this] { playMain("clothIn", false); })
-            .wait(1.5)
-            .then([this] {
-                playMain("clothBlink", true);
-                clothGate[0] = 1;
-            })
-            .runOn(this);
+    stopTrail();
+    closePanel(4, 0.5, [this] {
+        playMain("clothIn", false);
+        Steps().wait(1.5).hintAndArm(mainTimeline, "clothBlink", clothGate[0]).runOn(this);
     });
 }
 
@@ -531,89 +398,62 @@ void GamePlaySceneLevel1::buildCloth() {
     };
     const LevelFrame::ScrubLayers layers[3] = {{{backMirrorDust}, {}}, {{windowDust1, windowDust2}, {}}, {{sideWinDust}, {}}};
     for (int a = 0; a < 3; ++a) {
-        DragTool::Spec spec;
-        spec.gate = &clothGate[a];
-        spec.node = clothNode;
-        spec.target = targets[a];
-        spec.scrub = true;
-        spec.parkTimeline = mainTimeline;
-        spec.parkFrame = 2030;
-        spec.hand = kClothHand[a];
-        spec.onEveryMove = [dust, a](Vec2) {
-            if (dust) dust->setPosition(kClothDust[a]);
-        };
-        spec.home = kClothHome;
-        spec.hint = [this] { playMain("clothBlink", true); };
-        spec.particle = dust;
-        spec.layers = layers[a];
-        spec.loopSound = "sounds/tool/dust-clean.mp3";
-        spec.onDone = [this, a] { clothDone(a + 1); };
-        cloth[a] = std::make_unique<DragTool>(*this, std::move(spec));
+        cloth[a] = std::make_unique<DragTool>(*this, DragTool::Setup{
+            .gate = &clothGate[a],
+            .node = clothNode,
+            .target = targets[a],
+            .scrub = true,
+            .parkTimeline = mainTimeline,
+            .parkFrame = 2030,
+            .hand = kClothHand[a],
+            .onEveryMove = [dust, a](Vec2) {
+                if (dust) dust->setPosition(kClothDust[a]);
+            },
+            .home = kClothHome,
+            .hint = [this] { playMain("clothBlink", true); },
+            .particle = dust,
+            .layers = layers[a],
+            .loopSound = "sounds/tool/dust-clean.mp3",
+            .onDone = [this, a] { clothDone(a + 1); },
+        });
     }
 }
 
 void GamePlaySceneLevel1::clothDone(int area) {
-    playEffect("sounds/completion.mp3");
-    burst();
-    playEffect("sounds/tool/flor.mp3");
-    Steps steps;
-    steps.action(MoveTo::create(0.2, kClothHome))
-        .then([this] { praiseBurst(); })
-        .wait(0.22)
-        .then([this] { praiseVoice(); })
-        .wait(1.5);
+    Steps steps = cloth[area - 1]->scrubbedHome(1.5);
     if (area < 3) {
-        steps.then([this, area] {
-            playMain("clothBlink", true);
-            clothGate[area] = 1;
-        });
+        steps.hintAndArm(mainTimeline, "clothBlink", clothGate[area]);
     } else {
         steps.then([this] { playMain("clothOut", false); })
             .wait(2.5)
-            .then([this] {
-                playMain("blink", true);
-                paintBrushGate = 1;
-            });
+            .hintAndArm(mainTimeline, "blink", paintBrushGate);
     }
     steps.runOn(cloth[area - 1]->node());
 }
 
 void GamePlaySceneLevel1::buildPaint() {
-    DragTool::Spec spec;
-    spec.gate = &paintBrushGate;
-    spec.node = child("paintBrush");
     Node* crack = child("paintCrack");
-    spec.target = [crack] { return crack; };
-    spec.scrub = true;
-    spec.parkTimeline = mainTimeline;
-    spec.parkFrame = 2160;
-    spec.hand = kPaintHand;
-    spec.home = kPaintHome;
-    spec.hint = [this] { playMain("blink", true); };
-    spec.particle = stoppedParticle(levelRoot, "paintPart");
-    spec.layers = {{crack}, {}};
-    spec.loopSound = "sounds/tool/water-clean.mp3";
-    spec.onDone = [this] { paintDone(); };
-    paintBrush = std::make_unique<DragTool>(*this, std::move(spec));
+    paintBrush = std::make_unique<DragTool>(*this, DragTool::Setup{
+        .gate = &paintBrushGate,
+        .node = child("paintBrush"),
+        .target = [crack] { return crack; },
+        .scrub = true,
+        .parkTimeline = mainTimeline,
+        .parkFrame = 2160,
+        .hand = kPaintHand,
+        .home = kPaintHome,
+        .hint = [this] { playMain("blink", true); },
+        .particle = stoppedParticle(levelRoot, "paintPart"),
+        .layers = {{crack}, {}},
+        .loopSound = "sounds/tool/water-clean.mp3",
+        .onDone = [this] { paintDone(); },
+    });
 }
 
 void GamePlaySceneLevel1::paintDone() {
-    playEffect("sounds/completion.mp3");
-    burst();
-    playEffect("sounds/tool/flor.mp3");
-    Steps()
-        .action(MoveTo::create(0.2, kPaintHome))
-        .then([this] { praiseBurst(); })
-        .wait(0.22)
-        .then([this] { praiseVoice(); })
-        .wait(1.5)
+    paintBrush->scrubbedHome(1.5)
         .then([this] { playMain("clothOut1", false); })
         .wait(3)
         .then([this] { closing->openBoxPanel(); })
-        .wait(2)
-        .then([this] {
-            play(panelTimeline(5), "hand1", true);
-            closing->dotGates[0] = 1;
-        })
         .runOn(paintBrush->node());
 }

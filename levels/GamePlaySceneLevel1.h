@@ -6,11 +6,9 @@
 
 #include "levels/SharedStages.h"
 
-class GamePlaySceneLevel1 : public LevelFrame {
+class GamePlaySceneLevel1 : public LevelScene<GamePlaySceneLevel1> {
 public:
-    static engine::Scene* createScene();
-    static GamePlaySceneLevel1* create(engine::PhysicsWorld* world);
-    GamePlaySceneLevel1();
+    GamePlaySceneLevel1() : LevelScene(1) {}
 
     std::unique_ptr<OpeningStages> opening;
     std::unique_ptr<ClosingStages> closing;
@@ -47,9 +45,7 @@ private:
     void buildMirror();
     void buildCloth();
     void buildPaint();
-    void wireBegan();
-    void wireMoved();
-    void wireEnded();
+    void addStagesTo();
 
     void openCurtain();
     void patchPlaced();
@@ -66,9 +62,8 @@ private:
     void mirrorConfirmed();
     void clothDone(int area);
     void paintDone();
-    // The close-up panels of the room open and close the same way.
-    void openPanel(int k, std::function<void()> armed);
-    void closePanel(int k, std::function<void()> closed);
+    // The taps that open a close-up: the finger trail stopped and the hand pointer hidden first.
+    void openCloseUp(const PanelOpening& opening, std::function<void()> armed);
 
     engine::Node* bg2_ = nullptr;
     engine::Node* brokenMirror_ = nullptr;

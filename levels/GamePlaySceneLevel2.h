@@ -1,17 +1,8 @@
-// Level 2: the shared frame and opening stages; its own stages are still to come.
+// The kitchen: the shared frame and the wand assembly; its own stages are still to come.
 #pragma once
-#include <memory>
-
 #include "levels/SharedStages.h"
 
-class GamePlaySceneLevel2 : public LevelFrame {
+class GamePlaySceneLevel2 : public LevelScene<GamePlaySceneLevel2, WandLevel> {
 public:
-    static engine::Scene* createScene();
-    static GamePlaySceneLevel2* create(engine::PhysicsWorld* world);
-    GamePlaySceneLevel2();
-
-    std::unique_ptr<PieceSet> wand;
-
-protected:
-    void buildStages() override;
+    GamePlaySceneLevel2() : LevelScene(2) {}
 };

@@ -1,17 +1,8 @@
-// Level 3: the shared frame and opening stages; its own stages are still to come.
+// The washroom: the shared frame and the wand assembly; its own stages are still to come.
 #pragma once
-#include <memory>
-
 #include "levels/SharedStages.h"
 
-class GamePlaySceneLevel3 : public LevelFrame {
+class GamePlaySceneLevel3 : public LevelScene<GamePlaySceneLevel3, WandLevel> {
 public:
-    static engine::Scene* createScene();
-    static GamePlaySceneLevel3* create(engine::PhysicsWorld* world);
-    GamePlaySceneLevel3();
-
-    std::unique_ptr<PieceSet> wand;
-
-protected:
-    void buildStages() override;
+    GamePlaySceneLevel3() : LevelScene(3) {}
 };

@@ -1,17 +1,8 @@
-// Level 4: the shared frame and opening stages; its own stages are still to come.
+// The garden: the shared frame and the wand assembly; its own stages are still to come.
 #pragma once
-#include <memory>
-
 #include "levels/SharedStages.h"
 
-class GamePlaySceneLevel4 : public LevelFrame {
+class GamePlaySceneLevel4 : public LevelScene<GamePlaySceneLevel4, WandLevel> {
 public:
-    static engine::Scene* createScene();
-    static GamePlaySceneLevel4* create(engine::PhysicsWorld* world);
-    GamePlaySceneLevel4();
-
-    std::unique_ptr<PieceSet> wand;
-
-protected:
-    void buildStages() override;
+    GamePlaySceneLevel4() : LevelScene(4) {}
 };

@@ -28,7 +28,7 @@ ActionTimeline* runTimeline(Node* node, const std::string& file) {
 // ---------------------------------------------------------------------------------------- Steps
 
 Steps& Steps::wait(double seconds) {
-    actions_.push_back(DelayTime::create(seconds));
+    if (seconds > 0) actions_.push_back(DelayTime::create(seconds));
     return *this;
 }
 
@@ -40,6 +40,25 @@ Steps& Steps::then(std::function<void()> fn) {
 Steps& Steps::action(FiniteTimeAction* action) {
     actions_.push_back(action);
     return *this;
+}
+
+Steps& Steps::append(const Steps& more) {
+    actions_.insert(actions_.end(), more.actions_.begin(), more.actions_.end());
+    return *this;
+}
+
+Steps& Steps::hintAndArm(ActionTimeline* timeline, std::string hint, Gate& gate) {
+    return then([timeline, hint = std::move(hint), &gate] {
+        LevelFrame::play(timeline, hint, true);
+        gate = 1;
+    });
+}
+
+Steps& Steps::pointAndArm(LevelFrame& level, Vec2 point, Gate& gate) {
+    return then([&level, point, &gate] {
+        level.showHand(point);
+        gate = 1;
+    });
 }
 
 FiniteTimeAction* Steps::build() const { return Sequence::create(actions_); }
@@ -424,6 +443,54 @@ void LevelFrame::showPanel(int k) {
 
 void LevelFrame::fadePanel(int k, bool in) {
     panel(k)->runAction(in ? static_cast<FiniteTimeAction*>(FadeIn::create(1)) : FadeOut::create(1));
+}
+
+void LevelFrame::openPanel(const PanelOpening& opening, std::function<void()> armed) {
+    const int k = opening.panel;
+    showPanel(k);
+    Steps steps;
+    steps.wait(opening.leadIn).then([this, k] { fadePanel(k, true); }).wait(2);
+    if (!opening.entrance.empty())
+        steps.then([this, k, entrance = opening.entrance] { play(panelTimeline(k), entrance, false); }).wait(2);
+    steps.then([this, k, hint = opening.hint] { play(panelTimeline(k), hint, true); });
+    if (opening.armDelay > 0) steps.wait(opening.armDelay);
+    steps.then(std::move(armed)).runOn(this);
+}
+
+void LevelFrame::closePanel(int k, double leadIn, std::function<void()> closed) {
+    Steps()
+        .wait(leadIn)
+        .then([this, k] { fadePanel(k, false); })
+        .wait(2)
+        .then([this, k] { panel(k)->setScale(0); })
+        .wait(1.5)
+        .then(std::move(closed))
+        .runOn(this);
+}
+
+Steps LevelFrame::placedSteps(ActionTimeline* timeline, const std::string& animation) {
+    Steps steps;
+    steps.wait(0.5)
+        .then([this, timeline, animation] {
+            play(timeline, animation, false);
+            playEffect("sounds/tool/drag.mp3");
+        })
+        .wait(1.5)
+        .then([this] { praise(); });
+    return steps;
+}
+
+Steps LevelFrame::completionSteps() {
+    Steps steps;
+    steps
+        .then([this] {
+            playEffect("sounds/completion.mp3");
+            touchOn();
+        })
+        .then([this] { burst(); })
+        .then([this] { praiseVoice(); })
+        .wait(2);
+    return steps;
 }
 
 void LevelFrame::resetProgress() {

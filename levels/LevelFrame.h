@@ -1,7 +1,7 @@
 // What the four level scenes share: construction and layout, the overlays a level hosts and the busy
 // flag it waits on, the timed intro, the girls' idle loop, and the touch frame that walks a level's
-// chain of stage gates. A level describes itself with a LevelConfig and fills the three touch chains
-// with the stage mechanisms of levels/Stages.h.
+// chain of stage gates. A level is described by its row of the level table (levelConfig) and fills
+// the three touch chains with the stage mechanisms of levels/Stages.h.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -37,6 +37,9 @@ struct LevelConfig {
     engine::Scene* (*nextScene)() = nullptr;
 };
 
+// The table of the values in which the four levels differ; number is 1..4.
+const LevelConfig& levelConfig(int number);
+
 // What a gate test of the touch-began chain decided.
 enum class Claim { FallThrough, ClaimNow, RefuseNow };
 
@@ -46,6 +49,11 @@ public:
     Steps& wait(double seconds);
     Steps& then(std::function<void()> fn);
     Steps& action(engine::FiniteTimeAction* action);
+    Steps& append(const Steps& more);
+    // The next target is pointed out and armed: its hint loop starts, or the hand pointer is shown
+    // at its hint point, and its gate opens.
+    Steps& hintAndArm(engine::ActionTimeline* timeline, std::string hint, Gate& gate);
+    Steps& pointAndArm(class LevelFrame& level, engine::Vec2 point, Gate& gate);
     engine::FiniteTimeAction* build() const;
     void runOn(engine::Node* node) const;
 
@@ -59,24 +67,6 @@ public:
     static constexpr int kIdleLoopTag = 0x1d1e;
 
     explicit LevelFrame(const LevelConfig& config) : config_(config) {}
-
-    // The scene with its physics world and the level layer in it.
-    template <class Level>
-    static engine::Scene* makeScene() {
-        auto* scene = engine::Scene::createWithPhysics();
-        if (auto* level = Level::create(scene->getPhysicsWorld())) scene->addChild(level);
-        return scene;
-    }
-    template <class Level>
-    static Level* makeLevel(engine::PhysicsWorld* world) {
-        auto* level = new Level();
-        if (!level->init(world)) {
-            delete level;
-            return nullptr;
-        }
-        level->autorelease();
-        return level;
-    }
 
     using engine::Layer::init;
     virtual bool init(engine::PhysicsWorld* world);
@@ -140,6 +130,24 @@ public:
     engine::ActionTimeline* panelTimeline(int k) const { return panelTimelines[k - 1]; }
     void showPanel(int k);  // visible and scale 1 (the panels opened by the level's own stages)
     void fadePanel(int k, bool in);
+    // A close-up panel comes in: shown at once, faded in after the lead-in, its hint loop 2 s later
+    // (after an entrance animation and 2 s more, if it has one), then its first target is armed.
+    struct PanelOpening {
+        int panel;
+        std::string hint = "stick1";
+        double leadIn = 0.5;
+        std::string entrance = {};
+        double armDelay = 0.2;
+    };
+    void openPanel(const PanelOpening& opening, std::function<void()> armed);
+    // The panel fades out after the lead-in, goes to scale 0 2 s later, and 1.5 s after that the
+    // stage goes on.
+    void closePanel(int k, double leadIn, std::function<void()> closed);
+    // What a piece dropped on its place does: 0.5 s, the animation that settles it with the drag
+    // sound, 1.5 s, the praise step; the stage appends its own steps.
+    Steps placedSteps(engine::ActionTimeline* timeline, const std::string& animation);
+    // The end of a set: the completion sound with scene touch on, the burst, a voice clip, 2 s.
+    Steps completionSteps();
     // The scrub progress rule for one move; true on the completing move.
     struct ScrubLayers {
         std::vector<engine::Node*> falling, rising;
@@ -195,6 +203,24 @@ protected:
     // The level's own nodes and stages, looked up and wired after the frame's nodes exist.
     virtual void buildStages() = 0;
 
+    // The scene with its physics world and the level layer in it.
+    template <class Level>
+    static engine::Scene* makeScene() {
+        auto* scene = engine::Scene::createWithPhysics();
+        if (auto* level = Level::create(scene->getPhysicsWorld())) scene->addChild(level);
+        return scene;
+    }
+    template <class Level>
+    static Level* makeLevel(engine::PhysicsWorld* world) {
+        auto* level = new Level();
+        if (!level->init(world)) {
+            delete level;
+            return nullptr;
+        }
+        level->autorelease();
+        return level;
+    }
+
 private:
     void listen();
     void addBackdropAndParticles();
@@ -214,4 +240,16 @@ private:
     std::vector<BeganTest> beganChain_;
     std::vector<MovedStep> movedChain_;
     std::vector<EndedStep> endedChain_;
+};
+
+// The static factories every level class offers, for the level class Self built on Base (the frame,
+// or a frame with stages that several levels share).
+template <class Self, class Base = LevelFrame>
+class LevelScene : public Base {
+public:
+    static engine::Scene* createScene() { return LevelFrame::makeScene<Self>(); }
+    static Self* create(engine::PhysicsWorld* world) { return LevelFrame::makeLevel<Self>(world); }
+
+protected:
+    explicit LevelScene(int number) : Base(levelConfig(number)) {}
 };

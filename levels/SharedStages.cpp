@@ -23,19 +23,28 @@ OpeningStages::OpeningStages(LevelFrame& level, OpeningValues values) : level_(l
     buildObjects();
 }
 
+std::unique_ptr<PieceSet> makeWand(LevelFrame& level, std::vector<int> frames, std::function<void()> onComplete) {
+    AssemblySetup setup;
+    setup.panel = 1;
+    setup.count = 4;
+    setup.frames = std::move(frames);
+    setup.index = &level.pickedPiece;
+    setup.onComplete = std::move(onComplete);
+    std::unique_ptr<PieceSet> wand = makeAssembly(level, setup);
+    level.onIntroDone = [&piece = *wand] { piece.arm(0); };
+    return wand;
+}
+
+void WandLevel::buildStages() {
+    wand = makeWand(*this, OpeningValues().wandFrames, [] {});
+    addDragTarget(*this, *wand);
+}
+
 void OpeningStages::buildWand() {
-    AssemblySpec spec;
-    spec.panel = 1;
-    spec.count = 4;
-    spec.frames = values_.wandFrames;
-    spec.index = &level_.pickedPiece;
-    spec.onComplete = [this] {
+    wand = makeWand(level_, values_.wandFrames, [this] {
         level_.showHand(values_.wandDoneHand);
         fullStickGate = 1;
-    };
-    wand = makeAssembly(level_, spec);
-    level_.onIntroDone = [this] { wand->arm(0); };
-
+    });
     fullStick_ = LevelFrame::childOf(level_.panel(1), "fullStick");
     bgClean_ = level_.child("bgClean");
     bgClean_->setLocalZOrder(1);
@@ -50,17 +59,17 @@ void OpeningStages::buildBin() {
     binBack_ = level_.child("binBack");
     itemDrop_ = LevelFrame::sprite(binBack_, "itemDrop");
     binPart_ = LevelFrame::stoppedParticle(level_.levelRoot, "binPart");
-    PieceSet::Spec spec;
+    PieceSet::Setup setup;
     for (int k = 1; k <= values_.itemCount; ++k) {
-        spec.pieces.push_back(level_.child("item" + std::to_string(k)));
+        setup.pieces.push_back(level_.child("item" + std::to_string(k)));
         LevelFrame::childOf(binBack_, "binItem" + std::to_string(k))->setVisible(false);
     }
-    spec.index = &level_.pickedItem;
-    spec.target = [this](int) { return binBack_; };
-    spec.onPick = [this](int) { level_.showHand(values_.itemHand); };
-    spec.hint = [this](int k) { level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f); };
-    spec.onDrop = [this](PieceSet&, int k) { dropInBin(k); };
-    items = std::make_unique<PieceSet>(level_, std::move(spec));
+    setup.index = &level_.pickedItem;
+    setup.target = [this](int) { return binBack_; };
+    setup.onPick = [this](int) { level_.showHand(values_.itemHand); };
+    setup.hint = [this](int k) { level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f); };
+    setup.onDrop = [this](PieceSet&, int k) { dropInBin(k); };
+    items = std::make_unique<PieceSet>(level_, std::move(setup));
 }
 
 void OpeningStages::buildObjects() {
@@ -70,41 +79,29 @@ void OpeningStages::buildObjects() {
         Node* place = level_.child("place" + std::to_string(j));
         Node* replace = level_.child("replace" + std::to_string(j));
         replace->setVisible(false);
-        DragTool::Spec spec;
-        spec.gate = &objectGates[i];
-        spec.node = place;
-        spec.target = [replace] { return replace; };
-        spec.parkTimeline = level_.mainTimeline;
-        spec.parkFrame = values_.objects[i].frame;
-        spec.hand = replace->getPosition();
-        spec.home = values_.objects[i].home;
-        spec.hint = [this, j] { level_.playMain("place" + std::to_string(j), true); };
-        spec.onDone = [this, j] { placed(j); };
-        objects.push_back(std::make_unique<DragTool>(level_, std::move(spec)));
+        DragTool::Setup setup;
+        setup.gate = &objectGates[i];
+        setup.node = place;
+        setup.target = [replace] { return replace; };
+        setup.parkTimeline = level_.mainTimeline;
+        setup.parkFrame = values_.objects[i].frame;
+        setup.hand = replace->getPosition();
+        setup.home = values_.objects[i].home;
+        setup.hint = [this, j] { level_.playMain("place" + std::to_string(j), true); };
+        setup.onDone = [this, j] { placed(j); };
+        objects.push_back(std::make_unique<DragTool>(level_, std::move(setup)));
     }
 }
 
-void OpeningStages::addBegan() {
-    level_.onBegan(wand->began());
+void OpeningStages::addTo() {
+    addDragTarget(level_, *wand);
     level_.onBegan(oneShotTap(level_, fullStickGate, fullStick_, [this] {
         level_.hideHand();
         cutScene();
     }));
     level_.onBegan(oneShotTap(level_, level_.trayGate[1], trayButtons[1], [this] { openBin(); }));
-    level_.onBegan(items->began());
-    for (auto& object : objects) level_.onBegan(object->began());
-}
-
-void OpeningStages::addMoved() {
-    level_.onMoved(wand->moved());
-    level_.onMoved(items->moved());
-    for (auto& object : objects) level_.onMoved(object->moved());
-}
-
-void OpeningStages::addEnded() {
-    level_.onEnded(wand->ended());
-    level_.onEnded(items->ended());
-    for (auto& object : objects) level_.onEnded(object->ended());
+    addDragTarget(level_, *items);
+    for (auto& object : objects) addDragTarget(level_, *object);
 }
 
 void OpeningStages::cutScene() {
@@ -178,14 +175,7 @@ void OpeningStages::dropInBin(int k) {
         .wait(0.5);
     if (count == values_.itemCount) {
         steps.then([this] {
-            Steps()
-                .then([this] {
-                    level_.playEffect("sounds/completion.mp3");
-                    level_.touchOn();
-                })
-                .then([this] { level_.burst(); })
-                .then([this] { level_.praiseVoice(); })
-                .wait(2)
+            level_.completionSteps()
                 .then([this] { level_.playMain("binOut", false); })
                 .wait(2)
                 .then([this] {
@@ -206,27 +196,14 @@ void OpeningStages::dropInBin(int k) {
 }
 
 void OpeningStages::placed(int j) {
-    Steps steps;
-    steps.wait(0.5)
-        .then([this, j] {
-            level_.playMain("placeMove" + std::to_string(j), false);
-            level_.playEffect("sounds/tool/drag.mp3");
-        })
-        .wait(1.5)
-        .then([this] { level_.praise(); })
-        .wait(1.5);
+    Steps steps = level_.placedSteps(level_.mainTimeline, "placeMove" + std::to_string(j));
+    steps.wait(1.5);
     if (j < int(objects.size())) {
-        steps.then([this, j] {
-            level_.playMain("place" + std::to_string(j + 1), true);
-            objectGates[j] = 1;
-        });
+        steps.hintAndArm(level_.mainTimeline, "place" + std::to_string(j + 1), objectGates[j]);
     } else {
         steps.then([this] { showTray(true); })
             .wait(1.5)
-            .then([this] {
-                level_.playMain("btn2", true);
-                level_.trayGate[2] = 1;
-            });
+            .hintAndArm(level_.mainTimeline, "btn2", level_.trayGate[2]);
     }
     steps.runOn(objects[j - 1]->node());
 }
@@ -250,52 +227,38 @@ ClosingStages::ClosingStages(LevelFrame& level, OpeningStages& opening, ClosingV
 void ClosingStages::buildFloor() {
     for (size_t t = 0; t < values_.tools.size(); ++t) {
         const FloorTool& tool = values_.tools[t];
-        DragTool::Spec spec;
-        spec.gate = &level_.trayGate[tool.button];
-        spec.node = level_.child(tool.tool);
-        spec.node->setVisible(false);
-        spec.pickArea = opening_.trayButtons[tool.button];
+        DragTool::Setup setup;
+        setup.gate = &level_.trayGate[tool.button];
+        setup.node = level_.child(tool.tool);
+        setup.node->setVisible(false);
+        setup.pickArea = opening_.trayButtons[tool.button];
         Node* area = level_.child("dummy");
-        spec.target = [area] { return area; };
-        spec.scrub = true;
-        spec.parkTimeline = level_.mainTimeline;
-        spec.parkFrame = values_.floorFrame;
-        spec.hand = values_.floorHand;
-        spec.trayIcon = LevelFrame::childOf(spec.pickArea, "item");
-        spec.home = values_.toolRest;
-        spec.hint = [this, button = tool.button] { level_.playMain("btn" + std::to_string(button), true); };
-        spec.particle = LevelFrame::stoppedParticle(level_.levelRoot, tool.particle);
-        for (const auto& name : tool.falling) spec.layers.falling.push_back(level_.child(name));
-        for (const auto& name : tool.rising) spec.layers.rising.push_back(level_.child(name));
-        for (Node* layer : spec.layers.falling) layer->setOpacity(255);
-        spec.loopSound = tool.loopSound;
-        spec.onDone = [this, t] { toolDone(t); };
-        tools.push_back(std::make_unique<DragTool>(level_, std::move(spec)));
+        setup.target = [area] { return area; };
+        setup.scrub = true;
+        setup.parkTimeline = level_.mainTimeline;
+        setup.parkFrame = values_.floorFrame;
+        setup.hand = values_.floorHand;
+        setup.trayIcon = LevelFrame::childOf(setup.pickArea, "item");
+        setup.home = values_.toolRest;
+        setup.hint = [this, button = tool.button] { level_.playMain("btn" + std::to_string(button), true); };
+        setup.particle = LevelFrame::stoppedParticle(level_.levelRoot, tool.particle);
+        for (const auto& name : tool.falling) setup.layers.falling.push_back(level_.child(name));
+        for (const auto& name : tool.rising) setup.layers.rising.push_back(level_.child(name));
+        for (Node* layer : setup.layers.falling) layer->setOpacity(255);
+        setup.loopSound = tool.loopSound;
+        setup.onDone = [this, t] { toolDone(t); };
+        tools.push_back(std::make_unique<DragTool>(level_, std::move(setup)));
     }
 }
 
 void ClosingStages::toolDone(size_t t) {
-    int next = values_.tools[t].button + 1;
-    Node* icon = LevelFrame::childOf(opening_.trayButtons[values_.tools[t].button], "item");
-    Node* tool = tools[t]->node();
-    level_.playEffect("sounds/completion.mp3");
-    level_.burst();
-    level_.playEffect("sounds/tool/flor.mp3");
-    Steps()
-        .action(MoveTo::create(0.2, values_.toolRest))
-        .then([tool, icon] {
-            tool->setVisible(false);
-            icon->setVisible(true);
-        })
-        .then([this] { level_.praiseBurst(); })
-        .wait(0.22)
-        .then([this] { level_.praiseVoice(); })
-        .wait(0.5)
+    const int next = values_.tools[t].button + 1;
+    tools[t]->scrubbedHome(0.5)
         .then([this, next] {
             level_.playMain("btn" + std::to_string(next), true);
             if (next < int(level_.trayGate.size())) level_.trayGate[next] = 1;
         })
-        .runOn(tool);
+        .runOn(tools[t]->node());
 }
 
 void ClosingStages::buildDots() {
@@ -306,32 +269,30 @@ void ClosingStages::buildDots() {
     for (int i = 1; i <= 3; ++i) LevelFrame::childOf(panel5_, "line" + std::to_string(i))->setOpacity(0);
     dotGates.assign(3, 0);
     for (int i = 1; i <= 3; ++i) {
-        DragTool::Spec spec;
-        spec.gate = &dotGates[i - 1];
-        spec.node = LevelFrame::childOf(panel5_, "dummy" + std::to_string(i));
+        DragTool::Setup setup;
+        setup.gate = &dotGates[i - 1];
+        setup.node = LevelFrame::childOf(panel5_, "dummy" + std::to_string(i));
         Node* next = LevelFrame::childOf(panel5_, "dummy" + std::to_string(i + 1));
-        spec.target = [next] { return next; };
-        spec.parkTimeline = level_.panelTimeline(5);
-        spec.parkFrame = values_.dotFrames[i - 1];
-        spec.onPick = [this](Vec2 point) {
+        setup.target = [next] { return next; };
+        setup.parkTimeline = level_.panelTimeline(5);
+        setup.parkFrame = values_.dotFrames[i - 1];
+        setup.onPick = [this](Vec2 point) {
             LevelFrame::restart(round_);
             if (round_) round_->setPosition(point);
         };
-        spec.onFollow = [this](Vec2 point) {
+        setup.onFollow = [this](Vec2 point) {
             if (round_) round_->setPosition(point);
         };
-        spec.home = values_.dotHomes[i - 1];
-        spec.hint = [this, i] { LevelFrame::play(level_.panelTimeline(5), "hand" + std::to_string(i), true); };
-        spec.particle = round_;
-        spec.onDone = [this, i] { dotDone(i); };
-        dots.push_back(std::make_unique<DragTool>(level_, std::move(spec)));
+        setup.home = values_.dotHomes[i - 1];
+        setup.hint = [this, i] { LevelFrame::play(level_.panelTimeline(5), "hand" + std::to_string(i), true); };
+        setup.particle = round_;
+        setup.onDone = [this, i] { dotDone(i); };
+        dots.push_back(std::make_unique<DragTool>(level_, std::move(setup)));
     }
 }
 
 void ClosingStages::openBoxPanel() {
-    panel5_->setScale(1);
-    panel5_->setVisible(true);
-    level_.fadePanel(5, true);
+    level_.openPanel({.panel = 5, .hint = "hand1", .leadIn = 0, .armDelay = 0}, [this] { dotGates[0] = 1; });
 }
 
 void ClosingStages::dotDone(int i) {
@@ -345,20 +306,14 @@ void ClosingStages::dotDone(int i) {
             level_.praise();
         });
     if (i < 3) {
-        steps.wait(2).then([this, i] {
-            LevelFrame::play(level_.panelTimeline(5), "hand" + std::to_string(i + 1), true);
-            dotGates[i] = 1;
-        });
+        steps.wait(2).hintAndArm(level_.panelTimeline(5), "hand" + std::to_string(i + 1), dotGates[i]);
     } else {
         steps.wait(1.2)
             .then([this] { LevelFrame::play(level_.panelTimeline(5), "boxIn", false); })
             .wait(1.5)
             .then([this] { LevelFrame::restart(shineStar_); })
             .wait(2)
-            .then([this] {
-                level_.showHand(values_.boxHand);
-                boxGate = 1;
-            });
+            .pointAndArm(level_, values_.boxHand, boxGate);
     }
     steps.runOn(line);
 }
@@ -381,20 +336,11 @@ void ClosingStages::openBox() {
 }
 
 void ClosingStages::closeGift() {
-    level_.tickButton->setVisible(false);
     box_->setScale(0);
-    Steps()
-        .then([this] { level_.fadePanel(5, false); })
-        .wait(2)
-        .then([this] { panel5_->setScale(0); })
-        .wait(1.5)
-        .then([this] { level_.playMain("sprayIn", false); })
-        .wait(1.5)
-        .then([this] {
-            level_.playMain("sprayBlink", true);
-            sprayGate = 1;
-        })
-        .runOn(&level_);
+    level_.closePanel(5, 0, [this] {
+        level_.playMain("sprayIn", false);
+        Steps().wait(1.5).hintAndArm(level_.mainTimeline, "sprayBlink", sprayGate).runOn(&level_);
+    });
 }
 
 void ClosingStages::spray() {
@@ -415,26 +361,13 @@ void ClosingStages::spray() {
     runTimed(spray_, steps);
 }
 
-void ClosingStages::addFloorBegan() {
-    for (auto& tool : tools) level_.onBegan(tool->began());
+void ClosingStages::addFloorTo() {
+    for (auto& tool : tools) addDragTarget(level_, *tool);
 }
 
-void ClosingStages::addBoxBegan() {
-    for (auto& dot : dots) level_.onBegan(dot->began());
+void ClosingStages::addBoxTo() {
+    for (auto& dot : dots) addDragTarget(level_, *dot);
     level_.onBegan(oneShotTap(level_, boxGate, box_, [this] { openBox(); }));
-    level_.onBegan(oneShotTap(level_, giftTickGate, level_.tickButton, [this] { closeGift(); }));
+    level_.onBegan(tickTap(level_, giftTickGate, [this] { closeGift(); }));
     level_.onBegan(oneShotTap(level_, sprayGate, spray_, [this] { spray(); }));
-}
-
-void ClosingStages::addFloorMoved() {
-    for (auto& tool : tools) level_.onMoved(tool->moved());
-}
-
-void ClosingStages::addBoxMoved() {
-    for (auto& dot : dots) level_.onMoved(dot->moved());
-}
-
-void ClosingStages::addEnded() {
-    for (auto& tool : tools) level_.onEnded(tool->ended());
-    for (auto& dot : dots) level_.onEnded(dot->ended());
 }

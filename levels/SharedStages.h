@@ -30,14 +30,16 @@ struct OpeningValues {
     std::vector<PlacedObject> objects{{835, {268, 290}}, {935, {171, 190}}};
 };
 
+// The wand assembly of work panel 1, piece k parked at frames[k]; onComplete runs 2 s after the
+// completion sound. LevelIntro arms its first piece.
+std::unique_ptr<PieceSet> makeWand(LevelFrame& level, std::vector<int> frames, std::function<void()> onComplete);
+
 class OpeningStages {
 public:
     OpeningStages(LevelFrame& level, OpeningValues values);
 
-    // The touch chains, in the order every level tests them.
-    void addBegan();
-    void addMoved();
-    void addEnded();
+    // Adds the stages to the touch chains, in the order every level tests them.
+    void addTo();
 
     std::unique_ptr<PieceSet> wand;
     std::unique_ptr<PieceSet> items;
@@ -91,11 +93,10 @@ class ClosingStages {
 public:
     ClosingStages(LevelFrame& level, OpeningStages& opening, ClosingValues values);
 
-    void addFloorBegan();
-    void addBoxBegan();
-    void addFloorMoved();
-    void addBoxMoved();
-    void addEnded();
+    // The floor tools and the box stages go into the touch chains at different places of a level's
+    // order.
+    void addFloorTo();
+    void addBoxTo();
 
     // What the stage before BoxTrace does at its end: panel 5 in, its first hint, dot 1 armed.
     void openBoxPanel();
@@ -123,4 +124,14 @@ private:
     engine::ParticleSystem* shinePart_ = nullptr;
     engine::Node* box_ = nullptr;
     engine::Node* spray_ = nullptr;
+};
+
+// A level whose own stages are still to come: the frame and the wand assembly.
+class WandLevel : public LevelFrame {
+public:
+    using LevelFrame::LevelFrame;
+    std::unique_ptr<PieceSet> wand;
+
+protected:
+    void buildStages() override;
 };

@@ -13,31 +13,37 @@ bool followTouch(LevelFrame& level, Node* node, Vec2 point, Gate& drag, const st
     return false;
 }
 
+void addDragTarget(LevelFrame& level, DragTarget& target) {
+    level.onBegan(target.began());
+    level.onMoved(target.moved());
+    level.onEnded(target.ended());
+}
+
 // ------------------------------------------------------------------------------------ PieceSet
 
-PieceSet::PieceSet(LevelFrame& level, Spec spec)
-    : gates(spec.pieces.size(), 0), drags(spec.pieces.size(), 0), level_(level), spec_(std::move(spec)) {
-    if (spec_.homes.empty())
-        for (Node* piece : spec_.pieces) spec_.homes.push_back(piece->getPosition());
+PieceSet::PieceSet(LevelFrame& level, Setup setup)
+    : gates(setup.pieces.size(), 0), drags(setup.pieces.size(), 0), level_(level), setup_(std::move(setup)) {
+    if (setup_.homes.empty())
+        for (Node* piece : setup_.pieces) setup_.homes.push_back(piece->getPosition());
 }
 
 void PieceSet::armAll() { std::fill(gates.begin(), gates.end(), Gate(1)); }
 void PieceSet::disarmAll() { std::fill(gates.begin(), gates.end(), Gate(0)); }
 
 int PieceSet::carried() const {
-    int k = *spec_.index;
+    int k = *setup_.index;
     return k >= 0 && k < size() ? k : -1;
 }
 
 LevelFrame::BeganTest PieceSet::began() {
     return [this](Vec2 point) {
         for (int k = 0; k < size(); ++k) {
-            if (!gates[k] || !LevelFrame::inside(spec_.pieces[k], point)) continue;
+            if (!gates[k] || !LevelFrame::inside(setup_.pieces[k], point)) continue;
             level_.selectionSound();
-            if (spec_.stopPieceActions) spec_.pieces[k]->stopAllActions();
-            *spec_.index = k;
+            if (setup_.stopPieceActions) setup_.pieces[k]->stopAllActions();
+            *setup_.index = k;
             drags[k] = 1;
-            if (spec_.onPick) spec_.onPick(k);
+            if (setup_.onPick) setup_.onPick(k);
             return Claim::ClaimNow;
         }
         return Claim::FallThrough;
@@ -48,16 +54,16 @@ LevelFrame::MovedStep PieceSet::moved() {
     return [this](Vec2 point) {
         int k = carried();
         if (k < 0 || !gates[k] || !drags[k]) return;
-        Node* piece = spec_.pieces[k];
+        Node* piece = setup_.pieces[k];
         followTouch(level_, piece, point, drags[k], [this, k] { dragReturn(k); });
         piece->setLocalZOrder(1);
         level_.stopTrail();
-        if (!LevelFrame::overlaps(piece, spec_.target(k))) return;
+        if (!LevelFrame::overlaps(piece, setup_.target(k))) return;
         level_.hideHand();
         drags[k] = 0;
         gates[k] = 0;
         level_.touchOff();
-        spec_.onDrop(*this, k);
+        setup_.onDrop(*this, k);
     };
 }
 
@@ -73,43 +79,42 @@ void PieceSet::dragReturn(int k) {
     level_.loopSound = 0;
     level_.touchOff();
     level_.stopAllEffect();
-    spec_.pieces[k]->runAction(MoveTo::create(0.2, spec_.homes[k]));
+    setup_.pieces[k]->runAction(MoveTo::create(0.2, setup_.homes[k]));
     Steps()
         .wait(0.2)
         .then([this, k] {
-            spec_.hint(k);
+            setup_.hint(k);
             level_.touchOn();
         })
         .runOn(&level_);
 }
 
-std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySpec& spec) {
-    Node* panel = level.panel(spec.panel);
-    ActionTimeline* timeline = level.panelTimeline(spec.panel);
+std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& setup) {
+    Node* panel = level.panel(setup.panel);
+    ActionTimeline* timeline = level.panelTimeline(setup.panel);
     std::vector<Node*> outlines;
-    PieceSet::Spec set;
-    for (int k = 1; k <= spec.count; ++k) {
-        set.pieces.push_back(LevelFrame::childOf(panel, spec.pieceStem + std::to_string(k)));
-        outlines.push_back(LevelFrame::childOf(panel, spec.outlineStem + std::to_string(k)));
+    PieceSet::Setup set;
+    for (int k = 1; k <= setup.count; ++k) {
+        set.pieces.push_back(LevelFrame::childOf(panel, setup.pieceStem + std::to_string(k)));
+        outlines.push_back(LevelFrame::childOf(panel, setup.outlineStem + std::to_string(k)));
         outlines.back()->setVisible(false);
     }
-    set.index = spec.index;
+    set.index = setup.index;
     set.target = [outlines](int k) { return outlines[k]; };
-    set.onPick = [timeline, outlines, frames = spec.frames](int k) {
+    set.onPick = [timeline, outlines, frames = setup.frames](int k) {
         LevelFrame::park(timeline, frames[k]);
         outlines[k]->setVisible(true);
     };
     set.hint = [timeline](int k) { LevelFrame::play(timeline, "stick" + std::to_string(k + 1), true); };
-    set.onDrop = [&level, timeline, outlines, spec](PieceSet& pieces, int k) {
+    set.onDrop = [&level, timeline, outlines, setup](PieceSet& pieces, int k) {
         outlines[k]->setVisible(false);
         Steps steps;
         steps.then([&level, timeline, k] {
             LevelFrame::play(timeline, "stickMove" + std::to_string(k + 1), false);
             level.playEffect("sounds/tool/drag.mp3");
         });
-        if (spec.settleExtraWait > 0) steps.wait(spec.settleExtraWait);
-        steps.wait(1.5);
-        if (k + 1 < spec.count) {
+        steps.wait(setup.settleExtraWait).wait(1.5);
+        if (k + 1 < setup.count) {
             steps.then([&level, &pieces, timeline, k] {
                 level.voiceAndBurst();
                 LevelFrame::play(timeline, "stick" + std::to_string(k + 2), true);
@@ -117,19 +122,10 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySpec& sp
                 level.touchOn();
             });
         } else {
-            steps.then([&level, spec] {
+            steps.then([&level, setup] {
                 Steps completion;
-                if (spec.beforeCompletion) completion.then(spec.beforeCompletion);
-                completion
-                    .then([&level] {
-                        level.playEffect("sounds/completion.mp3");
-                        level.touchOn();
-                    })
-                    .then([&level] { level.burst(); })
-                    .then([&level] { level.praiseVoice(); })
-                    .wait(2)
-                    .then(spec.onComplete)
-                    .runOn(&level);
+                if (setup.beforeCompletion) completion.then(setup.beforeCompletion);
+                completion.append(level.completionSteps()).then(setup.onComplete).runOn(&level);
             });
         }
         steps.runOn(&level);
@@ -141,38 +137,38 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySpec& sp
 
 LevelFrame::BeganTest DragTool::began() {
     return [this](Vec2 point) {
-        Node* area = spec_.pickArea ? spec_.pickArea : spec_.node;
-        if (!*spec_.gate || !LevelFrame::inside(area, point)) return Claim::FallThrough;
+        Node* area = setup_.pickArea ? setup_.pickArea : setup_.node;
+        if (!*setup_.gate || !LevelFrame::inside(area, point)) return Claim::FallThrough;
         level_.selectionSound();
         drag = 1;
-        if (spec_.parkFrame >= 0) LevelFrame::park(spec_.parkTimeline, spec_.parkFrame);
-        if (spec_.hand) level_.showHand(*spec_.hand);
-        if (spec_.trayIcon) {
-            spec_.node->setVisible(true);
-            spec_.trayIcon->setVisible(false);
+        if (setup_.parkFrame >= 0) LevelFrame::park(setup_.parkTimeline, setup_.parkFrame);
+        if (setup_.hand) level_.showHand(*setup_.hand);
+        if (setup_.trayIcon) {
+            setup_.node->setVisible(true);
+            setup_.trayIcon->setVisible(false);
         }
-        if (spec_.onPick) spec_.onPick(point);
+        if (setup_.onPick) setup_.onPick(point);
         return Claim::FallThrough;
     };
 }
 
 LevelFrame::MovedStep DragTool::moved() {
     return [this](Vec2 point) {
-        if (!*spec_.gate || !drag) return;
-        bool followed = followTouch(level_, spec_.node, point, drag, [this] { dragReturn(); });
-        if (followed && spec_.onFollow) spec_.onFollow(point);
-        if (spec_.onEveryMove) spec_.onEveryMove(point);
+        if (!*setup_.gate || !drag) return;
+        bool followed = followTouch(level_, setup_.node, point, drag, [this] { dragReturn(); });
+        if (followed && setup_.onFollow) setup_.onFollow(point);
+        if (setup_.onEveryMove) setup_.onEveryMove(point);
         level_.stopTrail();
-        Node* target = spec_.target();
-        if (!target || !LevelFrame::overlaps(spec_.node, target)) return;
-        if (spec_.scrub) {
-            if (!level_.scrubMove(spec_.particle, spec_.loopSound, spec_.layers)) return;
+        Node* target = setup_.target();
+        if (!target || !LevelFrame::overlaps(setup_.node, target)) return;
+        if (setup_.scrub) {
+            if (!level_.scrubMove(setup_.particle, setup_.loopSound, setup_.layers)) return;
         } else {
             level_.hideHand();
         }
         drag = 0;
-        *spec_.gate = 0;
-        spec_.onDone();
+        *setup_.gate = 0;
+        setup_.onDone();
     };
 }
 
@@ -188,19 +184,38 @@ void DragTool::dragReturn() {
     level_.touchOff();
     level_.hideHand();
     level_.stopAllEffect();
-    if (spec_.particle) spec_.particle->stopSystem();
+    if (setup_.particle) setup_.particle->stopSystem();
+    wayHome()
+        .wait(0.2)
+        .then([this] {
+            if (setup_.hint) setup_.hint();
+            level_.touchOn();
+        })
+        .runOn(setup_.node);
+}
+
+// Back home in 0.2 s; a tray tool then hides and shows its icon in the tray again.
+Steps DragTool::wayHome() {
     Steps steps;
-    steps.action(MoveTo::create(0.2, spec_.home));
-    if (spec_.trayIcon)
+    steps.action(MoveTo::create(0.2, setup_.home));
+    if (setup_.trayIcon)
         steps.then([this] {
-            spec_.node->setVisible(false);
-            spec_.trayIcon->setVisible(true);
+            setup_.node->setVisible(false);
+            setup_.trayIcon->setVisible(true);
         });
-    steps.wait(0.2).then([this] {
-        if (spec_.hint) spec_.hint();
-        level_.touchOn();
-    });
-    steps.runOn(spec_.node);
+    return steps;
+}
+
+Steps DragTool::scrubbedHome(double pause) {
+    level_.playEffect("sounds/completion.mp3");
+    level_.burst();
+    level_.playEffect("sounds/tool/flor.mp3");
+    Steps steps = wayHome();
+    steps.then([this] { level_.praiseBurst(); })
+        .wait(0.22)
+        .then([this] { level_.praiseVoice(); })
+        .wait(pause);
+    return steps;
 }
 
 // ----------------------------------------------------------------------------- taps and series
@@ -214,6 +229,13 @@ LevelFrame::BeganTest oneShotTap(LevelFrame& level, Gate& gate, Node* node, std:
         steps();
         return Claim::FallThrough;
     };
+}
+
+LevelFrame::BeganTest tickTap(LevelFrame& level, Gate& gate, std::function<void()> steps) {
+    return oneShotTap(level, gate, level.tickButton, [&level, steps = std::move(steps)] {
+        level.tickButton->setVisible(false);
+        steps();
+    });
 }
 
 void TapSeries::addTo(LevelFrame& level) {

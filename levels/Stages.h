@@ -16,11 +16,25 @@
 bool followTouch(LevelFrame& level, engine::Node* node, engine::Vec2 point, Gate& drag,
                  const std::function<void()>& dragReturn);
 
+// Something carried by the finger: its pick-up test in the touch-began chain, its follow and drop
+// (or scrub) in the touch-moved chain and its drag return in the touch-ended chain.
+class DragTarget {
+public:
+    virtual ~DragTarget() = default;
+    virtual LevelFrame::BeganTest began() = 0;
+    virtual LevelFrame::MovedStep moved() = 0;
+    virtual LevelFrame::EndedStep ended() = 0;
+};
+
+// Adds the target to the three chains at once: the moved and ended chains keep the began chain's
+// order of the carried targets.
+void addDragTarget(LevelFrame& level, DragTarget& target);
+
 // Pieces picked up with a claim (no later gate sees the touch), carried one at a time; the one
 // carried is named by an index that several sets may share.
-class PieceSet {
+class PieceSet : public DragTarget {
 public:
-    struct Spec {
+    struct Setup {
         std::vector<engine::Node*> pieces;
         std::function<engine::Node*(int k)> target;  // drop target of piece k (0-based)
         int32_t* index = nullptr;                   // the picked-piece or picked-item index
@@ -30,16 +44,16 @@ public:
         std::function<void(int k)> hint;    // restarts piece k's hint after a drag return
         std::vector<engine::Vec2> homes;    // empty: the pieces' positions now
     };
-    PieceSet(LevelFrame& level, Spec spec);
+    PieceSet(LevelFrame& level, Setup setup);
 
-    LevelFrame::BeganTest began();
-    LevelFrame::MovedStep moved();
-    LevelFrame::EndedStep ended();
+    LevelFrame::BeganTest began() override;
+    LevelFrame::MovedStep moved() override;
+    LevelFrame::EndedStep ended() override;
     void arm(int k) { gates[k] = 1; }
     void armAll();
     void disarmAll();
-    int size() const { return int(spec_.pieces.size()); }
-    engine::Node* piece(int k) const { return spec_.pieces[k]; }
+    int size() const { return int(setup_.pieces.size()); }
+    engine::Node* piece(int k) const { return setup_.pieces[k]; }
 
     std::vector<Gate> gates, drags;
 
@@ -49,12 +63,12 @@ private:
     void dragReturn(int k);
 
     LevelFrame& level_;
-    Spec spec_;
+    Setup setup_;
 };
 
 // A piece assembly in a work panel: piece k is picked with the panel parked at its frame, settles
 // on its outline with "stickMove" + (k + 1), and the last one completes the set.
-struct AssemblySpec {
+struct AssemblySetup {
     int panel = 1;
     std::string pieceStem = "stickBtn", outlineStem = "stickShadow";
     int count = 4;
@@ -64,47 +78,58 @@ struct AssemblySpec {
     std::function<void()> onComplete;        // 2 s after the completion sound
     int32_t* index = nullptr;
 };
-std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySpec& spec);
+std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& setup);
 
 // A target picked up without a claim: an object to drop on its place, or a tool to scrub with.
-class DragTool {
+class DragTool : public DragTarget {
 public:
-    struct Spec {
+    struct Setup {
         Gate* gate = nullptr;
         engine::Node* node = nullptr;      // what follows the finger
         engine::Node* pickArea = nullptr;  // where it is picked up (default: the node)
-        std::function<engine::Node*()> target;  // drop target or scrub area
+        std::function<engine::Node*()> target = {};  // drop target or scrub area
         bool scrub = false;
         engine::ActionTimeline* parkTimeline = nullptr;
         int parkFrame = -1;
-        std::optional<engine::Vec2> hand;  // hand pointer at pick-up
-        engine::Node* trayIcon = nullptr;   // a tray tool: shown at pick-up, icon hidden
-        std::function<void(engine::Vec2)> onPick, onFollow, onEveryMove;
-        engine::Vec2 home;
-        std::function<void()> hint;        // restarted at the end of a drag return
+        std::optional<engine::Vec2> hand = {};  // hand pointer at pick-up
+        engine::Node* trayIcon = nullptr;        // a tray tool: shown at pick-up, icon hidden
+        std::function<void(engine::Vec2)> onPick = {}, onFollow = {}, onEveryMove = {};
+        engine::Vec2 home = {};
+        std::function<void()> hint = {};             // restarted at the end of a drag return
         engine::ParticleSystem* particle = nullptr;  // the scrub particle (stopped on return)
-        LevelFrame::ScrubLayers layers;
-        std::string loopSound;
-        std::function<void()> onDone;  // the drop steps or the scrub's completion steps
+        LevelFrame::ScrubLayers layers = {};
+        std::string loopSound = {};
+        std::function<void()> onDone = {};  // the drop steps or the scrub's completion steps
     };
-    DragTool(LevelFrame& level, Spec spec) : level_(level), spec_(std::move(spec)) {}
+    DragTool(LevelFrame& level, Setup setup) : level_(level), setup_(std::move(setup)) {}
 
-    LevelFrame::BeganTest began();
-    LevelFrame::MovedStep moved();
-    LevelFrame::EndedStep ended();
+    LevelFrame::BeganTest began() override;
+    LevelFrame::MovedStep moved() override;
+    LevelFrame::EndedStep ended() override;
     void dragReturn();
-    engine::Node* node() const { return spec_.node; }
+    engine::Node* node() const { return setup_.node; }
+    // The way home of a tool whose scrub is complete: the completion and floor sounds and the burst
+    // at once, then on the tool: back home in 0.2 s (a tray tool hides and shows its icon again),
+    // the first half of the praise, 0.22 s, the voice clip, the pause. The stage appends its steps
+    // and runs them on node().
+    Steps scrubbedHome(double pause);
 
     Gate drag = 0;
 
 private:
+    Steps wayHome();
+
     LevelFrame& level_;
-    Spec spec_;
+    Setup setup_;
 };
 
 // A one-shot tap: selection sound, gate cleared, then the stage's steps; the touch goes on.
 LevelFrame::BeganTest oneShotTap(LevelFrame& level, Gate& gate, engine::Node* node, std::function<void()> steps,
                                  engine::Node* space = nullptr);
+
+// A one-shot tap on the tick button, which several steps share: its gate alone tells which step it
+// confirms. The tick is hidden before the step's own steps run.
+LevelFrame::BeganTest tickTap(LevelFrame& level, Gate& gate, std::function<void()> steps);
 
 // A series of one-shot taps on one node; gate k accepts the k-th tap.
 class TapSeries {
