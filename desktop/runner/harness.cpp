@@ -1,6 +1,8 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "engine/events.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/network.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "engine/src/render/sdl_renderer.h"
@@ -195,6 +198,18 @@ void Game::advance(double seconds) {
     const double exact = std::ceil(seconds / interval - 1e-6);
     if (exact > double(std::numeric_limits<int>::max())) throw Error("advance: too many frames");
     frames(int(exact));
+}
+
+bool Game::syncNetwork(double maxSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(std::max(0.0, maxSeconds));
+    auto& queue = director()->getMainThreadQueue();
+    for (;;) {
+        queue.drain();
+        if (engine::network::transfersInFlight() == 0 && queue.pending() == 0) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void Game::press(engine::Vec2 p) {

@@ -59,6 +59,11 @@ public:
     // Time
     void advance(double seconds);  // whole frames covering it
     void frames(int n);
+    // Waits in real time (at most maxSeconds) until no HTTP request or download is in flight and
+    // their results have reached the game; game time does not move. The headless clock runs far
+    // faster than any network, so a script that wants the promotion content says when to wait.
+    // False when it timed out.
+    bool syncNetwork(double maxSeconds = 5.0);
     double time() const;
     static double frameInterval();
 

@@ -202,6 +202,11 @@ Command parseLine(const std::string& raw, int line) {
         c.count = requireCount(w[1], line, "frames");
     } else if (c.verb == "tap" || c.verb == "press" || c.verb == "move" || c.verb == "drag" || c.verb == "rub") {
         return parseTouch(w, c);
+    } else if (c.verb == "sync") {
+        if (w.size() < 2 || w.size() > 3 || w[1] != "network") throw fail(line, "usage: sync network [SECONDS]");
+        c.seconds = 5;
+        if (w.size() == 3 && (!parseNumber(w[2], c.seconds) || c.seconds < 0 || c.seconds > 60))
+            throw fail(line, "sync network: '" + w[2] + "' is not a time of 0 to 60 s");
     } else if (c.verb == "release" || c.verb == "back" || c.verb == "relaunch") {
         expectWords(w, 1, line, c.verb);
     } else if (c.verb == "screenshot") {
@@ -288,6 +293,8 @@ void runCommand(Game& game, const Command& c, std::ostream& out) {
         game.advance(c.seconds);
     } else if (v == "frames") {
         game.frames(c.count);
+    } else if (v == "sync") {
+        if (!game.syncNetwork(c.seconds)) out << "line " << c.line << ": the network was still busy after " << c.seconds << " s\n";
     } else if (v == "tap") {
         game.tap(pointOf(game, c.target, c.line));
     } else if (v == "press") {

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"frames -1\n", 1, "frames must be a whole number"},
                       BadLine{"wait soon\n", 1, "not a time"},
                       BadLine{"wait 1e308\n", 1, "at most 86400 s"},
+                      BadLine{"sync disk\n", 1, "usage: sync network"},
+                      BadLine{"sync network 90\n", 1, "0 to 60 s"},
                       BadLine{"store k bool maybe\n", 1, "a bool is true or false"},
                       BadLine{"store k int 1.5\n", 1, "not a whole number"},
                       BadLine{"store k float 1\n", 1, "usage: store KEY"},

@@ -53,6 +53,9 @@ private:
     std::string error_;
 };
 
+// HTTP requests and download tasks whose result has not yet been handed to the main thread.
+size_t transfersInFlight();
+
 class HttpClient {
 public:
     static HttpClient* getInstance();

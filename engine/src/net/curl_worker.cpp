@@ -48,7 +48,20 @@ CurlWorker::~CurlWorker() {
     curl_multi_cleanup(multi_);
 }
 
+namespace {
+std::atomic<size_t> g_transfersInFlight{0};
+}
+
+size_t transfersInFlight() { return g_transfersInFlight.load(); }
+
 void CurlWorker::add(std::unique_ptr<Transfer> transfer) {
+    g_transfersInFlight.fetch_add(1);
+    auto done = std::move(transfer->done);
+    // Counted until its result has been handed on (posted to the main thread).
+    transfer->done = [done = std::move(done)](const TransferResult& result) {
+        if (done) done(result);
+        g_transfersInFlight.fetch_sub(1);
+    };
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queued_.push_back(std::move(transfer));
@@ -131,3 +144,7 @@ void CurlWorker::cancelAll() {
 }
 
 }  // namespace engine::net
+
+namespace engine::network {
+size_t transfersInFlight() { return net::transfersInFlight(); }
+}  // namespace engine::network

@@ -58,6 +58,9 @@ private:
     std::thread thread_;
 };
 
+// Transfers of every worker that have been added and whose result has not been handed on yet.
+size_t transfersInFlight();
+
 // "HTTP 404" / "Couldn't connect to server: ..." for logs.
 std::string describe(const TransferResult& result);
 bool succeeded(const TransferResult& result);
