@@ -113,6 +113,31 @@ TEST_F(PictureTest, PurgingTheCacheLeavesLiveSpritesTheirPictures) {
     EXPECT_NE(TextureCache::instance().addImage("small.png"), before.get());
 }
 
+// Sizes and places are remembered across purges, but never past a change on disk or in the
+// search folders.
+TEST_F(PictureTest, APurgeThenAChangedFileOrSearchOrderGivesTheNewPicture) {
+    EXPECT_EQ(Sprite::create("small.png")->getContentSize(), Size(3, 2));
+    TextureCache::instance().removeAllTextures();
+    writePng("small.png", 7, 5);
+    EXPECT_EQ(Sprite::create("small.png")->getContentSize(), Size(7, 5));
+
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    std::filesystem::rename(dir / "big.png", dir / "a" / "pic.png");
+    writePng("b/pic.png", 2, 2);
+    auto* files = FileUtils::getInstance();
+    const auto oldFolders = files->getSearchPaths();
+    files->setSearchPaths({"a", "b"});
+    EXPECT_EQ(Sprite::create("pic.png")->getContentSize(), Size(5, 4));
+    TextureCache::instance().removeAllTextures();
+    files->setSearchPaths({"b", "a"});
+    EXPECT_EQ(Sprite::create("pic.png")->getContentSize(), Size(2, 2));
+    TextureCache::instance().removeAllTextures();
+    std::filesystem::remove(dir / "b" / "pic.png");
+    EXPECT_EQ(Sprite::create("pic.png")->getContentSize(), Size(5, 4));
+    files->setSearchPaths(oldFolders);
+}
+
 struct QuadRenderer : Renderer {
     Rect src;
     Size size;

@@ -86,3 +86,20 @@ TEST_F(ParticleTest, AMissingOrMalformedFileGivesAnInactiveSystem) {
         EXPECT_TRUE(logHas("E/", file));
     }
 }
+
+// Descriptions are kept between creations; a file that changed on disk is read again.
+TEST_F(ParticleTest, ARewrittenDescriptionIsReadAgain) {
+    auto description = [](int maxParticles) {
+        const std::string xml = "<plist><dict><key>maxParticles</key><integer>" + std::to_string(maxParticles) +
+                                "</integer><key>particleLifespan</key><real>0.2</real></dict></plist>";
+        return writeFile("rewritten.plist", std::vector<uint8_t>(xml.begin(), xml.end()));
+    };
+    const std::string file = description(0);
+    EXPECT_FALSE(ParticleSystem::create(file)->isActive());
+    EXPECT_FALSE(ParticleSystem::create(file)->isActive());
+    description(20);
+    ParticleSystem* ps = ParticleSystem::create(file);
+    EXPECT_TRUE(ps->isActive());
+    run(ps, 0.3);
+    EXPECT_GT(ps->getParticleCount(), 0u);
+}

@@ -5,6 +5,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "file_info.h"
 #include "internal.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -55,17 +56,16 @@ Texture2D* Texture2D::createFromFile(const std::string& name) {
     auto* t = new Texture2D();
     t->name_ = name;
     t->autorelease();
-    const std::string path = name.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(name);
-    int w = 0, h = 0, channels = 0;
-    if (path.empty()) {
+    const core::ResolvedFile file = core::resolveFile(name);
+    if (file.path.empty()) {
         reportUnreadable(name, "no such file");
-    } else if (!stbi_info(path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
-        t->path_ = path;
+    } else if (const core::PictureSize size = core::pictureSize(file); size.width <= 0 || size.height <= 0) {
+        t->path_ = file.path;
         reportUnreadable(name, "not a readable picture");
     } else {
-        t->path_ = path;
-        t->width_ = w;
-        t->height_ = h;
+        t->path_ = file.path;
+        t->width_ = size.width;
+        t->height_ = size.height;
         return t;
     }
     t->placeholder_ = true;

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -9,14 +8,14 @@
 #include "engine/particles.h"
 #include "engine/platform.h"
 #include "engine/ui.h"
+#include "../core/file_info.h"
 #include "scene_file.h"
 
 namespace engine {
 namespace {
 
 struct CacheEntry {
-    std::filesystem::file_time_type mtime;
-    uintmax_t size = 0;
+    core::FileStamp stamp;
     std::shared_ptr<const scenefile::Loaded> loaded;
 };
 
@@ -236,16 +235,14 @@ std::shared_ptr<const ActionTimeline::Data> decodeTimeline(const std::string& fi
 
 std::shared_ptr<const Loaded> load(const std::string& file, std::string& error) {
     forgetOnProcessReset();
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    const core::ResolvedFile found = core::resolveFile(file);
+    const std::string& path = found.path;
     if (path.empty()) {
         error = "is not found in the search path";
         return nullptr;
     }
-    std::error_code ec;
-    const auto mtime = std::filesystem::last_write_time(path, ec);
-    const auto size = std::filesystem::file_size(path, ec);
     auto it = cache().find(path);
-    if (it != cache().end() && !ec && it->second.mtime == mtime && it->second.size == size) return it->second.loaded;
+    if (it != cache().end() && it->second.stamp == found.stamp) return it->second.loaded;
 
     auto bytes = FileUtils::getInstance()->getDataFromFile(path);
     if (!bytes) {
@@ -259,7 +256,7 @@ std::shared_ptr<const Loaded> load(const std::string& file, std::string& error) 
     if (!error.empty()) return nullptr;
     loaded->scene = csb::GetScene(loaded->bytes.data());
     loaded->timeline = decodeTimeline(file, loaded->scene);
-    if (!ec) cache()[path] = CacheEntry{mtime, size, loaded};
+    cache()[path] = CacheEntry{found.stamp, loaded};
     return loaded;
 }
 

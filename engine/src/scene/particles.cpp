@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "../core/file_info.h"
+#include "engine/platform.h"
 #include "plist.h"
 
 namespace engine {
@@ -102,7 +106,7 @@ std::string folderOf(const std::string& file) {
     return slash == std::string::npos ? "" : file.substr(0, slash + 1);
 }
 
-ParticleSystem::Config readConfig(const plist::Value& d, const std::string& file) {
+ParticleSystem::Config readConfig(const plist::Value& d) {
     ParticleSystem::Config c;
     c.mode = num(d, "emitterType", 0) == 1 ? ParticleSystem::Config::Mode::Radius : ParticleSystem::Config::Mode::Gravity;
     c.position = num(d, "positionType", 0) == 0 ? ParticleSystem::Config::Position::Free
@@ -140,15 +144,59 @@ ParticleSystem::Config readConfig(const plist::Value& d, const std::string& file
     c.spinEnd = num(d, "rotationEnd", 0);
     c.spinEndVar = num(d, "rotationEndVariance", 0);
     c.additive = num(d, "blendFuncDestination", 771) == 1;
-    const std::string texture = d.stringAt("textureFileName");
-    auto* files = FileUtils::getInstance();
-    if (!texture.empty() && files->isFileExist(folderOf(file) + texture))
-        c.texture = folderOf(file) + texture;
-    else if (!texture.empty() && files->isFileExist(texture))
-        c.texture = texture;
-    else
-        c.texture = kDefaultTexture;
+    c.texture = d.stringAt("textureFileName");  // as written; see pictureFor
     return c;
+}
+
+// The description's picture beside it, else through the search path, else the default dot. Asked
+// on every creation: the answer depends on the search folders of the moment.
+std::string pictureFor(const std::string& written, const std::string& file) {
+    if (!written.empty() && !core::resolveFile(folderOf(file) + written).path.empty()) return folderOf(file) + written;
+    if (!written.empty() && !core::resolveFile(written).path.empty()) return written;
+    return kDefaultTexture;
+}
+
+// Parsed descriptions by full path. Levels create the same few systems on every entry; reading
+// and parsing their XML each time was most of building a level.
+struct KnownDescription {
+    core::FileStamp stamp;
+    ParticleSystem::Config config;
+};
+
+std::unordered_map<std::string, KnownDescription>& knownDescriptions() {
+    static std::unordered_map<std::string, KnownDescription> known;
+    static const bool hooked = [] {
+        Platform::instance().onProcessReset([] { knownDescriptions().clear(); });
+        return true;
+    }();
+    (void)hooked;
+    return known;
+}
+
+// The file's description, read again when the file changed; nullptr (and a log line) when it is
+// missing or malformed.
+const ParticleSystem::Config* description(const std::string& plistFile) {
+    const core::ResolvedFile file = core::resolveFile(plistFile);
+    auto& known = knownDescriptions();
+    if (!file.path.empty()) {
+        auto it = known.find(file.path);
+        if (it != known.end() && it->second.stamp == file.stamp) return &it->second.config;
+    }
+    auto bytes = file.path.empty() ? std::nullopt : FileUtils::getInstance()->getDataFromFile(file.path);
+    if (!bytes) {
+        logError("particle file \"%s\" is not found in the search path", plistFile.c_str());
+        return nullptr;
+    }
+    std::string error;
+    auto root = plist::parse(bytes->data(), bytes->size(), error);
+    if (root && !root->isDict()) error = "its top element is not a dict";
+    if (!error.empty()) {
+        logError("particle file \"%s\" is malformed: %s", plistFile.c_str(), error.c_str());
+        return nullptr;
+    }
+    KnownDescription& entry = known[file.path];
+    entry = KnownDescription{file.stamp, readConfig(*root)};
+    return &entry.config;
 }
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
@@ -164,19 +212,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     ps->autorelease();
     ps->file_ = plistFile;
     ps->impl_->random = Random(seedFor(plistFile));
-    auto bytes = FileUtils::getInstance()->getDataFromFile(plistFile);
-    if (!bytes) {
-        logError("particle file \"%s\" is not found in the search path", plistFile.c_str());
-        return ps;
-    }
-    std::string error;
-    auto root = plist::parse(bytes->data(), bytes->size(), error);
-    if (root && !root->isDict()) error = "its top element is not a dict";
-    if (!error.empty()) {
-        logError("particle file \"%s\" is malformed: %s", plistFile.c_str(), error.c_str());
-        return ps;
-    }
-    ps->impl_->config = readConfig(*root, plistFile);
+    const Config* config = description(plistFile);
+    if (!config) return ps;
+    ps->impl_->config = *config;
+    ps->impl_->config.texture = pictureFor(config->texture, plistFile);
     ps->impl_->texture = TextureCache::instance().addImage(ps->impl_->config.texture);
     ps->impl_->valid = true;
     ps->impl_->particles.reserve(size_t(ps->impl_->config.maxParticles));

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/files.h"
+#include "../core/file_info.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/render.h"
@@ -34,7 +34,7 @@ TTF_Font* openFont(const std::string& name, float size) {
     (void)registered;
     auto& fonts = openFonts();
     const int points = std::clamp(int(std::lround(size)), 1, 512);
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    const std::string path = core::resolveFile(name).path;
     if (path.empty()) {
         logError("font file \"%s\" is not found in the search path", name.c_str());
         return nullptr;

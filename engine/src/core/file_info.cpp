@@ -1,0 +1,96 @@
+#include "file_info.h"
+
+#include <sys/stat.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/files.h"
+#include "engine/platform.h"
+
+// The decoder itself is compiled with the sprites.
+#include <stb/stb_image.h>
+
+namespace engine::core {
+namespace {
+
+struct SearchOrder {
+    std::string root;
+    std::vector<std::string> folders;
+    bool operator==(const SearchOrder&) const = default;
+};
+
+struct KnownPicture {
+    FileStamp stamp;
+    PictureSize size;
+};
+
+struct FileInfo {
+    SearchOrder order;  // the order `places` were found under
+    std::unordered_map<std::string, std::string> places;  // name as asked -> full path
+    std::unordered_map<std::string, KnownPicture> pictures;  // full path -> header facts
+};
+
+FileInfo& info() {
+    static FileInfo state;
+    static const bool hooked = [] {
+        Platform::instance().onProcessReset([] { forgetFileInfo(); });
+        return true;
+    }();
+    (void)hooked;
+    return state;
+}
+
+// Places found under another root or other folders may be shadowed or gone.
+void followSearchOrder(FileInfo& state, const FileUtils& files) {
+    if (state.order.root == files.getResourceRoot() && state.order.folders == files.getSearchPaths()) return;
+    state.places.clear();
+    state.order = SearchOrder{files.getResourceRoot(), files.getSearchPaths()};
+}
+
+}  // namespace
+
+std::optional<FileStamp> stampOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp{uintmax_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+ResolvedFile resolveFile(const std::string& name) {
+    if (name.empty()) return {};
+    FileInfo& state = info();
+    const FileUtils& files = *FileUtils::getInstance();
+    followSearchOrder(state, files);
+    if (auto known = state.places.find(name); known != state.places.end()) {
+        if (auto stamp = stampOf(known->second)) return {known->second, *stamp};
+        state.places.erase(known);
+    }
+    // Missing names are not remembered: a download may bring them at any time.
+    std::string path = files.fullPathForFilename(name);
+    const auto stamp = stampOf(path);
+    if (!stamp) return {};
+    state.places[name] = path;
+    return {std::move(path), *stamp};
+}
+
+PictureSize pictureSize(const ResolvedFile& file) {
+    if (file.path.empty()) return {};
+    FileInfo& state = info();
+    auto known = state.pictures.find(file.path);
+    if (known != state.pictures.end() && known->second.stamp == file.stamp) return known->second.size;
+    PictureSize size;
+    int channels = 0;
+    if (!stbi_info(file.path.c_str(), &size.width, &size.height, &channels) || size.width <= 0 || size.height <= 0)
+        size = PictureSize{};
+    state.pictures[file.path] = KnownPicture{file.stamp, size};
+    return size;
+}
+
+void forgetFileInfo() {
+    FileInfo& state = info();
+    state.order = {};
+    state.places.clear();
+    state.pictures.clear();
+}
+
+}  // namespace engine::core
