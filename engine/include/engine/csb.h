@@ -1,6 +1,7 @@
 // Scene files (".csb"): our compiled binary scene format. A file holds a node tree and its
 // timeline. CSLoader builds the tree and, separately, the timeline object that a node runs.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,17 @@ public:
     ~ActionTimeline() override;
 
     struct Data;  // the file's tracks (shared between timelines of the same file)
+    // A track's keys around the last frame applied, ready to interpolate: a playing timeline
+    // stays inside one segment for many frames, and then needs neither a search nor the file's
+    // tracks.
+    struct Drive {
+        Node* node = nullptr;
+        int from = 1, to = 0;  // the frames [from, to) the segment covers; empty: not found yet
+        int span = 0;          // frames from the key in force to the next (0: the value holds)
+        float x = 0, y = 0, dx = 0, dy = 0;  // the key's values and the change to the next key
+        uint32_t key = 0;                    // index of the key in force
+        uint8_t prop = 0, ease = 0;
+    };
 
     // The nodes the tracks drive on the running node (nullptr: a track whose path is missing).
     const std::vector<Node*>& getBoundNodes() const { return boundNodes_; }
@@ -86,6 +98,7 @@ private:
     // taken out of the subtree while the timeline runs is never a dangling pointer; the running
     // node itself is not (it owns the timeline).
     std::vector<Node*> boundNodes_;
+    std::vector<Drive> drives_;  // per track, beside boundNodes_
     bool applyOnStart_ = false;  // a frame was set before the timeline ran on a node
     double frameRate_ = 60;
     int duration_ = 0;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/csb.h"
@@ -16,7 +17,7 @@ using Track = ActionTimeline::Data::Track;
 // do not add up exactly).
 constexpr double kFrameEpsilon = 1e-4;
 
-float eased(csb::Ease ease, float t) {
+[[gnu::always_inline]] inline float eased(csb::Ease ease, float t) {
     switch (ease) {
         case csb::Ease::Step: return 0.f;
         case csb::Ease::In: return t * t;
@@ -31,32 +32,49 @@ bool alwaysSteps(csb::Prop prop) {
     return prop == csb::Prop::Visible || prop == csb::Prop::Picture || prop == csb::Prop::ZOrder;
 }
 
-// The keyframe in force at `frame` and the fraction of the way to the next one.
-const Key& segmentAt(const Track& track, int frame, const Key*& next, float& t) {
+// The keyframe in force at `frame` and the fraction of the way to the next one. `cursor` is where
+// the track's previous frame was found: a playing timeline moves on by at most one key per frame,
+// so that guess is right nearly always; a jump (a loop's wrap, a goto) searches.
+const Key& segmentAt(const Track& track, int frame, uint32_t& cursor, const Key*& next, float& t) {
     const auto& keys = track.keys;
-    auto after = std::upper_bound(keys.begin(), keys.end(), frame, [](int f, const Key& k) { return f < k.frame; });
+    const size_t count = keys.size();
+    size_t k = cursor < count ? cursor : 0;
+    if (keys[k].frame > frame || (k + 2 < count && keys[k + 2].frame <= frame)) {
+        const auto after = std::upper_bound(keys.begin(), keys.end(), frame,
+                                            [](int f, const Key& key) { return f < key.frame; });
+        k = after == keys.begin() ? 0 : size_t(after - keys.begin()) - 1;
+    } else if (k + 1 < count && keys[k + 1].frame <= frame) {
+        ++k;
+    }
+    cursor = uint32_t(k);
     next = nullptr;
     t = 0.f;
-    if (after == keys.begin()) return keys.front();
-    const Key& key = *(after - 1);
-    if (after != keys.end() && !alwaysSteps(track.prop)) {
-        next = &*after;
-        t = eased(key.ease, float(frame - key.frame) / float(after->frame - key.frame));
+    const Key& key = keys[k];
+    if (frame < key.frame) return key;  // before the first key
+    if (k + 1 < count && !alwaysSteps(track.prop)) {
+        next = &keys[k + 1];
+        t = eased(key.ease, float(frame - key.frame) / float(next->frame - key.frame));
     }
     return key;
 }
 
 float mix(float a, float b, float t) { return a + (b - a) * t; }
 
-// Clamped before the conversion: a corrupt file may hold any float here.
-uint8_t toChannel(float v) { return std::isfinite(v) ? uint8_t(std::lround(std::clamp(v, 0.f, 255.f))) : 0; }
+// Clamped before the conversion: a corrupt file may hold any float here. Rounds half away from
+// zero like lround, without its library call (this runs for every colour and opacity track).
+uint8_t toChannel(float v) {
+    if (!std::isfinite(v)) return 0;
+    const float clamped = std::clamp(v, 0.f, 255.f);
+    const int whole = int(clamped);  // exact: the fraction below is representable
+    return uint8_t(whole + int(clamped - float(whole) >= 0.5f));  // no branch: halves come and go
+}
 
 uint8_t mixChannel(int a, int b, float t) { return toChannel(mix(float(a), float(b), t)); }
 
-void applyTrack(const Track& track, Node* node, int frame) {
+void applyTrack(const Track& track, Node* node, int frame, uint32_t& cursor) {
     const Key* next = nullptr;
     float t = 0;
-    const Key& key = segmentAt(track, frame, next, t);
+    const Key& key = segmentAt(track, frame, cursor, next, t);
     const Key& to = next ? *next : key;
     switch (track.prop) {
         case csb::Prop::Position: node->setPosition(mix(key.x, to.x, t), mix(key.y, to.y, t)); break;
@@ -79,6 +97,40 @@ void applyTrack(const Track& track, Node* node, int frame) {
                 if (sprite->getPictureName() != picture) sprite->setTexture(picture);
             }
             break;
+    }
+}
+
+using Drive = ActionTimeline::Drive;
+
+// Finds the segment `frame` falls in and keeps what interpolating inside it needs.
+void seekSegment(const Track& track, int frame, Drive& d) {
+    const Key* next = nullptr;
+    float t = 0;
+    const Key& key = segmentAt(track, frame, d.key, next, t);
+    const auto& keys = track.keys;
+    const bool beforeFirst = frame < key.frame;
+    d.from = beforeFirst ? std::numeric_limits<int>::min() : key.frame;
+    d.to = beforeFirst ? key.frame : d.key + 1 < keys.size() ? keys[d.key + 1].frame : std::numeric_limits<int>::max();
+    d.span = next ? next->frame - key.frame : 0;
+    const Key& to = next ? *next : key;
+    d.x = key.x;
+    d.y = key.y;
+    d.dx = to.x - key.x;
+    d.dy = to.y - key.y;
+    d.ease = uint8_t(key.ease);
+}
+
+// The same values as applyTrack, from the segment kept in `d`.
+void applyDrive(const Track& track, Drive& d, int frame) {
+    if (frame < d.from || frame >= d.to) seekSegment(track, frame, d);
+    const float t = d.span ? eased(csb::Ease(d.ease), float(frame - d.from) / float(d.span)) : 0.f;
+    switch (csb::Prop(d.prop)) {
+        case csb::Prop::Position: d.node->setPosition(d.x + d.dx * t, d.y + d.dy * t); break;
+        case csb::Prop::Scale: d.node->setScale(d.x + d.dx * t, d.y + d.dy * t); break;
+        case csb::Prop::Rotation: d.node->setRotation(d.x + d.dx * t); break;
+        case csb::Prop::Opacity: d.node->setOpacity(toChannel(d.x + d.dx * t)); break;
+        case csb::Prop::Visible: d.node->setVisible(d.x != 0.f); break;
+        default: applyTrack(track, d.node, frame, d.key); break;  // colours, z-orders, pictures: rare
     }
 }
 
@@ -113,6 +165,7 @@ void ActionTimeline::bindTracks() {
     unbindTracks();
     if (!data_ || !target_) return;
     boundNodes_.reserve(data_->tracks.size());
+    drives_.reserve(data_->tracks.size());
     for (const Track& track : data_->tracks) {
         Node* node = resolve(target_, track.steps);
         if (!node)
@@ -120,6 +173,10 @@ void ActionTimeline::bindTracks() {
                      track.path.c_str(), target_->getName().c_str());
         if (node && node != target_) node->retain();
         boundNodes_.push_back(node);
+        Drive drive;
+        drive.node = node;
+        drive.prop = uint8_t(track.prop);
+        drives_.push_back(drive);
     }
 }
 
@@ -127,6 +184,7 @@ void ActionTimeline::unbindTracks() {
     for (Node* node : boundNodes_)
         if (node && node != target_) node->release();
     boundNodes_.clear();
+    drives_.clear();
 }
 
 void ActionTimeline::stop() {
@@ -140,8 +198,16 @@ void ActionTimeline::applyFrame(int frame) {
         applyOnStart_ = true;
         return;
     }
-    for (size_t i = 0; i < boundNodes_.size(); ++i)
-        if (boundNodes_[i]) applyTrack(data_->tracks[i], boundNodes_[i], frame);
+    // Big panels drive more nodes than the caches hold: ask for the nodes a few tracks ahead
+    // while the current ones are computed.
+    constexpr size_t kLookAhead = 8;
+    const Track* tracks = data_->tracks.data();
+    Drive* drives = drives_.data();
+    const size_t count = drives_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kLookAhead < count) __builtin_prefetch(drives[i + kLookAhead].node);
+        if (drives[i].node) applyDrive(tracks[i], drives[i], frame);
+    }
 }
 
 void ActionTimeline::startRange(int start, int end, bool loop) {
