@@ -35,6 +35,10 @@ struct Leave {
     const char* next;
 };
 
+void PrintTo(const Leave& leave, std::ostream* os) {
+    *os << "level " << leave.level << " " << leave.button << " -> " << leave.next;
+}
+
 class LevelUpButtons : public ::testing::TestWithParam<Leave> {};
 
 }  // namespace

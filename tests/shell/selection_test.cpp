@@ -12,6 +12,8 @@ struct Board {
     const char* level;
 };
 
+void PrintTo(const Board& board, std::ostream* os) { *os << board.node << " -> " << board.level; }
+
 class SelectionBoards : public ::testing::TestWithParam<Board> {};
 
 void openSelection(harness::Game& game) {
