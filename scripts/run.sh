@@ -11,12 +11,23 @@ have_display() {
   [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
 }
 
+# The sample promotion content server fills the banner and the more-games page; the game plays on
+# without it, so a port already taken only means the lists come from whoever holds it.
+start_promotion_server() {
+  local server="$(preset_dir default)/tools/promo_server/promo_server"
+  "$server" --port 8765 --root "$REPO_ROOT/Resources/promo-sample" >/dev/null 2>&1 &
+  PROMO_PID=$!
+  trap 'kill "$PROMO_PID" 2>/dev/null || true' EXIT
+}
+
 ensure_packages
-configure_and_build default game
+configure_and_build default game promo_server
 GAME="$(preset_dir default)/desktop/game/game"
+start_promotion_server
 
 if have_display; then
-  exec "$GAME" "$@"
+  "$GAME" "$@"
+  exit $?
 fi
 
 SHOTS="$REPO_ROOT/build/full-game-screenshots"
@@ -24,4 +35,4 @@ mkdir -p "$SHOTS"
 echo "No display found: playing scripts/full-game.script headless."
 echo "Screenshots go to $SHOTS"
 cd "$SHOTS"
-exec "$GAME" --headless --script "$REPO_ROOT/scripts/full-game.script" --screenshot "$SHOTS/final.png" "$@"
+"$GAME" --headless --script "$REPO_ROOT/scripts/full-game.script" --screenshot "$SHOTS/final.png" "$@"
