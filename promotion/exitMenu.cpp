@@ -22,12 +22,7 @@ bool isBackKey(engine::KeyCode key) {
 }  // namespace
 
 exitMenu* exitMenu::createExitMenu(engine::Menu* menu, engine::Layer* layer) {
-    auto* popup = new exitMenu();
-    if (!popup->init(menu, layer)) {
-        delete popup;
-        return nullptr;
-    }
-    return overlay::autoreleased(popup);
+    return overlay::initialised(new exitMenu(), menu, layer);
 }
 
 exitMenu* exitMenu::create(engine::Menu* menu, engine::Layer* layer) { return createExitMenu(menu, layer); }

@@ -17,12 +17,7 @@ engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 zephPolicy* zephPolicy::createzephPolicy(engine::Menu* menu, engine::Layer* layer) { return create(menu, layer); }
 
 zephPolicy* zephPolicy::create(engine::Menu* menu, engine::Layer* layer) {
-    auto* notice = new zephPolicy();
-    if (!notice->init(menu, layer)) {
-        delete notice;
-        return nullptr;
-    }
-    return overlay::autoreleased(notice);
+    return overlay::initialised(new zephPolicy(), menu, layer);
 }
 
 zephPolicy::~zephPolicy() = default;

@@ -31,15 +31,7 @@ engine::ActionInterval* cubicOut(engine::ActionInterval* a) { return engine::Eas
 
 Coins* Coins::createCoins() { return create(); }
 
-Coins* Coins::create() {
-    auto* coins = new Coins();
-    if (!coins->init()) {
-        delete coins;
-        return nullptr;
-    }
-    coins->autorelease();
-    return coins;
-}
+Coins* Coins::create() { return overlay::initialised(new Coins()); }
 
 Coins::~Coins() {
     engine::SpriteFrameCache::instance().removeSpriteFrames();
