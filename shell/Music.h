@@ -1,6 +1,6 @@
 // The utility base every screen layer inherits after the engine's layer: the stored sound flag and
 // the screen's sound button, effects, background music, the scene-touch flag, fades between
-// scenes and a few endless node animations. Each screen carries its own Music part.
+// scenes and a few endless node animations. Each screen carries its own Music base.
 #pragma once
 #include <string>
 
