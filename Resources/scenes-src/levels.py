@@ -5,6 +5,7 @@ levels run) from one readable description of the room and the frame every level 
 Run it after changing the layout: python3 Resources/scenes-src/levels.py
 The work panels sit at (0, 0), scale 1, so their children share the layer's coordinates."""
 import json
+import math
 import os
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes")
@@ -59,14 +60,26 @@ def write(name, data):
         f.write("\n")
 
 
-def girl(name, pos, fill, level):
-    """A girl as a skeleton; girl 2 holds the wand on the end of her arm's bone chain."""
+# Where the girls stand: left of the objects of the room, below the wall's dust and above the
+# lower object; they swap places in the cut scene.
+GIRL_SPOTS = [(100, 235), (185, 235)]
+
+
+def girl(name, pos, fill, hair):
+    """A girl as a skeleton (a dress and a face under her hair); girl 2 holds the wand on the end of
+    her arm's bone chain."""
     chain = ["centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"]
-    inner = sprite("girlWand", (0, 30), (12, 70), "#ffd700", picture="levels/girlWand.png")
+    inner = sprite("girlWand", (0, 20), (10, 56), "#ffd700", picture="levels/girlWand.png", label=False)
     for bone in reversed(chain):
-        inner = {"type": "bone", "name": bone, "pos": [14 if bone != "centerBone" else 0, 10], "children": [inner]}
-    body = sprite(name.lower() + "Body", (0, 110), (90, 220), fill, picture=f"levels/{name.lower()}.png")
-    return {"type": "skeleton", "name": name, "pos": list(pos), "children": [body, inner]}
+        inner = {"type": "bone", "name": bone, "pos": [12 if bone != "centerBone" else 0, 8], "children": [inner]}
+    lower = name.lower()
+    body = sprite(lower + "Body", (0, 52), (76, 105), fill, picture=f"levels/{lower}.png",
+                  label=name[:-1] + " " + name[-1])
+    hair_node = sprite(lower + "Hair", (0, 128), (64, 60), hair, picture=f"levels/{lower}Hair.png", shape="ellipse",
+                       label=False)
+    face = sprite(lower + "Face", (0, 122), (46, 46), "#f3c8a0", picture="levels/girlFace.png", shape="circle",
+                  label=":)")
+    return {"type": "skeleton", "name": name, "pos": list(pos), "children": [body, hair_node, face, inner]}
 
 
 def girl_timeline(file, target):
@@ -79,7 +92,7 @@ def girl_timeline(file, target):
 
 def wand_panel(prefix=""):
     """Work panel 1: four wand pieces beside their outlines and the assembled wand."""
-    shadows = [(480, 440), (480, 380), (480, 320), (480, 260)]
+    shadows = [(435, 410), (435, 350), (435, 290), (435, 230)]
     homes = [(300, 440), (300, 330), (660, 440), (660, 330)]
     children = []
     for k in range(1, 5):
@@ -107,10 +120,11 @@ def wand_panel(prefix=""):
 def frame_nodes(level, with_bg):
     """What every level file holds for the frame: girls, bar, tick, more-games button, panels."""
     nodes = [
-        girl("Girl1", (120, 120), "#f6a", level),
-        girl("Girl2", (220, 120), "#a6f", level),
+        girl("Girl1", GIRL_SPOTS[0], "#f6a", "#7a4a2a"),
+        girl("Girl2", GIRL_SPOTS[1], "#a6f", "#e8c850"),
         sprite("apppromotionbtn", (900, 590), (90, 70), "#39f", picture="levels/apppromotionbtn.png"),
-        sprite("tickBtn", (480, 110), (70, 70), "#3c6", picture="levels/tickBtn.png"),
+        # Beside the design grid and below the close-ups, which it confirms.
+        sprite("tickBtn", (760, 100), (70, 70), "#3c6", picture="levels/tickBtn.png", label="OK"),
         sprite("bar", (480, 600), (300, 30), "#444", picture="levels/bar.png", label=False, z=1,
                children=[sprite("inner", (4, 15), (292, 22), "#6d4", picture="levels/barInner.png", label=False,
                                 anchor=[0, 0.5], scale=[0, 1])]),
@@ -122,6 +136,10 @@ def background(level):
     return [sprite("bg", (480, 320), (960, 640), "#e8d8c0", picture=f"levels/level{level}Bg.png", label=False)]
 
 
+# The bin's place while it is in: where the hand points while a loose item is carried.
+BIN_SPOT = (220, 175)
+
+
 def room():
     tracks = {}
     anims = {}
@@ -129,12 +147,13 @@ def room():
 
     # LevelIntro and the cut scene
     anims["girlIn"] = [1, 60]
-    move(tracks, "Girl1", 1, 60, (-100, 120), (120, 120))
-    move(tracks, "Girl2", 1, 60, (-100, 120), (220, 120))
+    off_screen = (-100, GIRL_SPOTS[0][1])
+    move(tracks, "Girl1", 1, 60, off_screen, GIRL_SPOTS[0])
+    move(tracks, "Girl2", 1, 60, off_screen, GIRL_SPOTS[1])
     anims["girlOut"] = [61, 100]
-    move(tracks, "Girl1", 61, 100, (120, 120), (220, 120))
+    move(tracks, "Girl1", 61, 100, GIRL_SPOTS[0], GIRL_SPOTS[1])
     anims["girl2In"] = [101, 140]
-    move(tracks, "Girl2", 101, 140, (220, 120), (120, 120))
+    move(tracks, "Girl2", 101, 140, GIRL_SPOTS[1], GIRL_SPOTS[0])
     anims["popIn"] = [141, 170]
     tracks["pop"] = {"scale": [[141, 0], [170, 1, "out"], [171, 1], [200, 0, "in"]]}
     anims["popOut"] = [171, 200]
@@ -150,12 +169,12 @@ def room():
 
     # The bin
     anims["binIn"] = [300, 340]
-    move(tracks, "binBack", 300, 340, (480, 760), (480, 380))
+    move(tracks, "binBack", 300, 340, (220, 760), BIN_SPOT)
     anims["itemDrop"] = [341, 380]
-    tracks["binBack/itemDrop"] = {"pos": [[341, [0, 120]], [380, [0, 0], "in"]],
+    tracks["binBack/itemDrop"] = {"pos": [[341, [70, 190]], [380, [70, 70], "in"]],
                                   "visible": [[0, False], [341, True], [380, False]]}
     anims["binOut"] = [400, 440]
-    move(tracks, "binBack", 400, 440, (480, 380), (480, 760))
+    move(tracks, "binBack", 400, 440, BIN_SPOT, (220, 760))
 
     # The objects put back
     places = {1: ((268, 290), (700, 300)), 2: ((171, 190), (560, 210))}
@@ -205,7 +224,8 @@ def room():
     anims["blink"] = [2080, 2110]
     pulse(tracks, 2080, 2110, "paintBrush")
     anims["clothOut1"] = [2170, 2200]
-    appear(tracks, "paintBrush", 2200, False, before=True)
+    appear(tracks, "paintBrush", 2070, True, before=False)
+    appear(tracks, "paintBrush", 2200, False)
     anims["sprayIn"] = [2300, 2340]
     appear(tracks, "spray", 2300, True, before=False)
     anims["sprayBlink"] = [2341, 2380]
@@ -217,29 +237,32 @@ def room():
     tracks["pop2"] = {"scale": [[2710, 0], [2740, 1, "out"], [2750, 1], [2780, 0, "in"]]}
     anims["popOut2"] = [2750, 2780]
 
-    items = [(150, 90), (230, 150), (320, 80), (400, 140), (470, 70), (560, 130), (640, 80), (720, 150),
-             (380, 230), (620, 230)]
+    items = [(330, 60), (340, 150), (420, 80), (500, 150), (560, 60), (620, 150), (690, 70), (770, 140),
+             (420, 240), (660, 235)]
     shadows3 = [(480, 400), (480, 320), (480, 240)]
     homes3 = [(260, 400), (260, 260), (700, 320)]
     shadows4 = [(480, 320), (400, 320), (560, 320), (480, 400), (480, 240)]
-    homes4 = [(200, 420), (200, 220), (760, 420), (760, 220), (320, 120)]
+    homes4 = [(200, 420), (200, 220), (760, 420), (760, 220), (330, 190)]
 
     children = [
-        sprite("curtain1", (700, 420), (120, 160), "#c66", picture="levels/curtain.png",
-               children=[sprite("patch", (60, 80), (50, 40), "#fc6", picture="level1/patch/1.png", visible=False)]),
-        group("window1", (400, 450), [sprite("windowDust1", (0, 0), (120, 80), "#8889", picture="levels/windowDust.png")],
+        sprite("curtain1", (655, 460), (60, 140), "#c66", picture="levels/curtain.png", label="curtain",
+               children=[sprite("patch", (30, 70), (80, 80), "#fc6", picture="level1/patch/1.png", visible=False,
+                                scale=0.45)]),
+        group("window1", (410, 450), [sprite("windowDust1", (0, 0), (100, 70), "#8889", picture="levels/windowDust.png")],
               visible=False),
-        group("window2", (590, 450), [sprite("windowDust2", (0, 0), (120, 80), "#8889", picture="levels/windowDust.png")],
+        group("window2", (560, 450), [sprite("windowDust2", (0, 0), (100, 70), "#8889", picture="levels/windowDust.png")],
               visible=False),
-        sprite("winDummy", (493, 450), (300, 80), "#0000", picture="levels/winDummy.png", label=False),
-        sprite("sideWinDust", (790, 420), (100, 120), "#888a", picture="levels/sideWinDust.png", opacity=0),
+        sprite("winDummy", (485, 450), (260, 70), "#0000", picture="levels/winDummy.png", label=False),
+        sprite("sideWinDust", (815, 460), (70, 100), "#888a", picture="levels/sideWinDust.png", label="side window",
+               opacity=0),
         sprite("backMirrorDust", (130, 470), (140, 100), "#888a", picture="levels/backMirrorDust.png"),
-        group("bg2", (740, 380), [sprite("brokenMirror", (0, 0), (100, 120), "#9cf", picture="levels/brokenMirror.png")]),
+        group("bg2", (740, 380), [sprite("brokenMirror", (0, 0), (80, 100), "#9cf", picture="levels/brokenMirror.png",
+                                         label="mirror")]),
         sprite("paintCrack", (266, 400), (110, 40), "#543", picture="levels/paintCrack.png"),
-        sprite("backBg", (640, 180), (120, 90), "#6cf", picture="levels/aquarium.png"),
+        sprite("backBg", (590, 330), (120, 90), "#6cf", picture="levels/aquarium.png"),
         sprite("place3", (297, 500), (60, 70), "#ccc", picture="levels/place3.png"),
-        sprite("florDust", (450, 120), (520, 150), "#9878", picture="levels/florDust.png", label=False),
-        sprite("florWater", (450, 120), (520, 150), "#48c8", picture="levels/florWater.png", label=False),
+        sprite("florWater", (450, 120), (440, 110), "#48c8", picture="levels/florWater.png", label=False),
+        sprite("florDust", (450, 120), (520, 150), "#987c", picture="levels/florDust.png", label=False),
         sprite("dummy", (450, 120), (500, 140), "#0000", picture="levels/dummy.png", label=False),
         sprite("bgClean", (480, 320), (960, 640), "#f4eee444", picture="levels/bgClean.png", label=False),
         particle("magicShine1", (300, 350)),
@@ -253,8 +276,9 @@ def room():
     ]
     for k in range(1, 11):
         children.append(sprite(f"item{k}", items[k - 1], (50, 50), "#b85", picture=f"binItems/{k}.png"))
-    children.append(sprite("binBack", (480, 760), (140, 140), "#575", picture="levels/binBack.png", children=[
-        sprite("itemDrop", (70, 120), (50, 50), "#b85", picture="binItems/1.png", visible=False)] + [
+    children.append(sprite("binBack", (220, 760), (140, 140), "#575", picture="levels/binBack.png", label="bin", z=4,
+                           children=[
+        sprite("itemDrop", (70, 70), (50, 50), "#b85", picture="binItems/1.png", visible=False)] + [
         sprite(f"binItem{k}", (20 + (k - 1) % 5 * 25, 30 + (k - 1) // 5 * 25), (50, 50), "#b85",
                picture=f"binItems/{k}.png", visible=False, scale=0.4) for k in range(1, 11)]))
     children += [
@@ -273,38 +297,42 @@ def room():
         sprite("brush", (900, 369), (60, 60), "#a63", picture="levels/brush.png", visible=False),
         sprite("wiper", (900, 369), (60, 60), "#36a", picture="levels/wiper.png", visible=False),
         sprite("curtainWorking", (480, 360), (520, 300), "#f0e0e0", picture="levels/curtainWorking.png", scale=0,
-               children=[sprite("innerPatch", (260, 150), (80, 60), "#fc6", picture="levels/innerPatch.png")]),
-        sprite("patchDummy", (480, 380), (80, 60), "#422", picture="levels/patchDummy.png", visible=False),
-        sprite("applyPatch", (671, 180), (80, 60), "#fc6", picture="levels/applyPatch.png", visible=False),
-        sprite("needle", (500, 330), (40, 80), "#ccd", picture="levels/needle.png", visible=False),
-        sprite("cstar", (700, 500), (40, 40), "#ff0", picture="levels/cstar.png", visible=False),
-        group("working2", (0, 0), [
-            sprite("panel2Back", (480, 320), (700, 440), "#dff", picture="levels/panel2Back.png", label=False),
+               label="curtain", z=3,
+               children=[sprite("innerPatch", (330, 160), (80, 60), "#fc6", picture="levels/innerPatch.png",
+                                label="patch")]),
+        sprite("patchDummy", (550, 370), (80, 60), "#422", picture="levels/patchDummy.png", visible=False, z=3,
+               label="tear"),
+        sprite("applyPatch", (671, 180), (80, 60), "#fc6", picture="levels/applyPatch.png", visible=False, z=3,
+               label="patch"),
+        sprite("needle", (500, 330), (40, 80), "#ccd", picture="levels/needle.png", visible=False, z=3),
+        sprite("cstar", (655, 545), (40, 40), "#ff0", picture="levels/cstar.png", visible=False, label="*"),
+        group("working2", (0, 0), z=3, children=[
+            sprite("panel2Back", (480, 340), (700, 400), "#dff", picture="levels/panel2Back.png", label=False),
             sprite("upperBox", (493, 476), (160, 60), "#6cf", picture="levels/upperBox.png"),
-            sprite("ice1", (300, 290), (100, 80), "#cff", picture="ice/55.png"),
-            sprite("ice2", (300, 390), (100, 80), "#cff", picture="ice/55.png"),
+            # Each fish is frozen in a block until the block's fifth hit.
+            sprite("fishBtn1", (270, 260), (44, 26), "#f80", picture="levels/fish1.png", label="fish"),
+            sprite("fishBtn2", (260, 313), (44, 26), "#fa0", picture="levels/fish2.png", label="fish"),
+            sprite("ice1", (290, 265), (110, 60), "#cffc", picture="ice/55.png", label="ice"),
+            sprite("ice2", (285, 330), (110, 60), "#cffc", picture="ice/55.png"),
             sprite("hammer", (486, 285), (60, 80), "#864", picture="levels/hammer.png"),
-            sprite("fishBtn1", (270, 260), (60, 40), "#f80", picture="levels/fish1.png"),
-            sprite("fishBtn2", (260, 313), (60, 40), "#fa0", picture="levels/fish2.png"),
         ]),
-        group("working3", (0, 0), [
-            sprite("panel3Back", (480, 320), (700, 440), "#ffe", picture="levels/panel3Back.png", label=False)] + [
+        group("working3", (0, 0), z=3, children=[
+            sprite("panel3Back", (480, 340), (700, 400), "#ffe", picture="levels/panel3Back.png", label=False)] + [
             sprite(f"lampShadow{k}", shadows3[k - 1], (80, 70), "#5558", picture=f"levels/lampShadow{k}.png",
                    visible=False) for k in range(1, 4)] + [
             sprite(f"lampBtn{k}", homes3[k - 1], (80, 70), "#eb5", picture=f"levels/lampBtn{k}.png")
             for k in range(1, 4)] + [
-            sprite("fullLamp", (480, 320), (100, 220), "#eb5", picture="level1/lamp/1.png", visible=False)]),
-        group("working4", (0, 0), [
-            sprite("panel4Back", (480, 320), (700, 440), "#eef", picture="levels/panel4Back.png", label=False)] + [
+            # Above the parts, which a drag lifts to z-order 1, so that the chosen design shows.
+            sprite("fullLamp", (480, 320), (100, 220), "#eb5", picture="level1/lamp/1.png", visible=False, z=2)]),
+        group("working4", (0, 0), z=3, children=[
+            sprite("panel4Back", (480, 340), (700, 400), "#eef", picture="levels/panel4Back.png", label=False)] + [
             sprite(f"lampShadow{k}", shadows4[k - 1], (70, 70), "#5558", picture=f"levels/mirrorShadow{k}.png",
                    visible=False) for k in range(1, 6)] + [
             sprite(f"lampBtn{k}", homes4[k - 1], (70, 70), "#9cf", picture=f"levels/mirrorBtn{k}.png")
             for k in range(1, 6)]),
-        group("working5", (0, 0), [
-            sprite("panel5Back", (480, 320), (700, 440), "#fef", picture="levels/panel5Back.png", label=False),
-            sprite("line1", (425, 237), (110, 12), "#f4a", picture="levels/line1.png", opacity=0),
-            sprite("line2", (550, 277), (170, 12), "#f4a", picture="levels/line2.png", opacity=0),
-            sprite("line3", (597, 223), (100, 12), "#f4a", picture="levels/line3.png", opacity=0),
+        group("working5", (0, 0), z=3, children=[
+            sprite("panel5Back", (480, 340), (700, 400), "#fef", picture="levels/panel5Back.png", label=False),
+        ] + box_outline() + [
             sprite("dummy1", (385, 187), (40, 40), "#f4a", picture="levels/dot.png", shape="circle"),
             sprite("dummy2", (466, 287), (40, 40), "#f4a", picture="levels/dot.png"),
             sprite("dummy3", (634, 267), (40, 40), "#f4a", picture="levels/dot.png"),
@@ -314,14 +342,15 @@ def room():
             particle("shineStar", (588, 344)),
         ]),
         sprite("cloth", (811, 132), (80, 60), "#eee", picture="levels/cloth.png", visible=False),
-        sprite("paintBrush", (434, 392), (50, 80), "#c84", picture="levels/paintBrush.png"),
+        sprite("paintBrush", (434, 392), (50, 80), "#c84", picture="levels/paintBrush.png", label="brush",
+               visible=False),
         sprite("spray", (820, 200), (60, 100), "#4cf", picture="levels/spray.png", visible=False),
-        group("backgrid", (270, 220), [
+        group("backgrid", (270, 20), [
             sprite("gridBack", (210, 80), (420, 160), "#fffc", picture="levels/gridBack.png", label=False),
             sprite("up", (30, 80), (50, 80), "#48f", picture="levels/up.png"),
             sprite("down", (390, 80), (50, 80), "#48f", picture="levels/down.png")] + [
             sprite(f"gridItem{n}", (110 + ((n - 1) % 3) * 100, 80), (80, 80), "#fc6", picture=f"level1/patch/{n}.png")
-            for n in range(1, 7)], z=2),
+            for n in range(1, 7)], z=4),
         sprite("pop", (480, 400), (300, 160), "#fff", picture="levels/pop.png", scale=0),
         sprite("pop2", (480, 400), (300, 160), "#fff", picture="levels/pop2.png", scale=0),
     ]
@@ -381,6 +410,21 @@ def room():
     girl_timeline("Level1Girl2", "Level1.csb#Girl2")
 
 
+BOX_DOTS = [(385, 187), (466, 287), (634, 267), (560, 180)]
+
+
+def box_outline():
+    """The gift box's outline: line i joins dot i to dot i + 1."""
+    lines = []
+    for i in range(1, 4):
+        (x0, y0), (x1, y1) = BOX_DOTS[i - 1], BOX_DOTS[i]
+        length = math.hypot(x1 - x0, y1 - y0)
+        angle = -math.degrees(math.atan2(y1 - y0, x1 - x0))  # clockwise degrees
+        lines.append(sprite(f"line{i}", ((x0 + x1) / 2, (y0 + y1) / 2), (round(length), 10), "#f4a",
+                            picture=f"levels/line{i}.png", label=False, opacity=0, rot=round(angle, 1)))
+    return lines
+
+
 def write_box_panel(level_file):
     t5 = {}
     a5 = {"hand1": [0, 59], "hand2": [61, 119], "hand3": [121, 169], "boxIn": [180, 220], "open": [230, 280]}
@@ -406,8 +450,8 @@ def stand_in(level):
         children.append(group(f"working{k}", (0, 0), [], **hidden_by_scale))
     anims = {"girlIn": [1, 60]}
     tracks = {}
-    move(tracks, "Girl1", 1, 60, (-100, 120), (120, 120))
-    move(tracks, "Girl2", 1, 60, (-100, 120), (220, 120))
+    move(tracks, "Girl1", 1, 60, (-100, GIRL_SPOTS[0][1]), GIRL_SPOTS[0])
+    move(tracks, "Girl2", 1, 60, (-100, GIRL_SPOTS[1][1]), GIRL_SPOTS[1])
     write(f"Level{level}", {"size": [960, 640], "children": children,
                             "timeline": {"fps": 60, "duration": 120, "animations": anims, "tracks": tracks}})
     panel1_timeline["target"] = f"Level{level}.csb#working1"
