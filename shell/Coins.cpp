@@ -139,23 +139,7 @@ void Coins::setLevel(int n) {
 void Coins::changeBuket(int n) { bar->setTexture(asset("Bucket/" + std::to_string(n) + ".png")); }
 
 void Coins::flyCoin() {
-    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(asset("coinPlist.plist"), asset("coinPlist.png"));
-    auto* batch = engine::SpriteBatchNode::create(asset("coinPlist.png"));
-    batch->setName("coinBatch");
-    addChild(batch, 8);
-
-    std::vector<engine::SpriteFrame*> frames;
-    for (int i = 0; i < kCoinFrames; ++i)
-        if (auto* f = engine::SpriteFrameCache::instance().getSpriteFrameByName(std::to_string(i) + ".png"))
-            frames.push_back(f);
-    auto* firstFrame = engine::SpriteFrameCache::instance().getSpriteFrameByName("0.png");
-    auto* coin = firstFrame ? engine::Sprite::createWithSpriteFrame(firstFrame) : engine::Sprite::create();
-    coin->setName("coin");
-    batch->addChild(coin, 2);
-    if (!frames.empty())
-        coin->runAction(engine::RepeatForever::create(
-            engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, 0.05))));
-
+    engine::Sprite* coin = addSpinningCoin();
     coinSoundId = playEffect(sound("coins.mp3"));
     coin->setPosition(visibleCentre());
     coin->setRotation(90);
@@ -164,11 +148,33 @@ void Coins::flyCoin() {
     coin->runAction(engine::Sequence::create(
         engine::FadeIn::create(0.1),
         engine::EaseElasticInOut::create(engine::MoveTo::create(kCoinFlight, basket->getPosition()), 1.5f),
-        engine::FadeOut::create(0.3), engine::CallFunc::create([this, coin] {
-            stopEffect(coinSoundId);
-            engine::SpriteFrameCache::instance().removeSpriteFrames();
-            coin->stopAllActions();
-        })));
+        engine::FadeOut::create(0.3), engine::CallFunc::create([this, coin] { landCoin(coin); })));
+}
+
+engine::Sprite* Coins::addSpinningCoin() {
+    auto& frameCache = engine::SpriteFrameCache::instance();
+    frameCache.addSpriteFramesWithFile(asset("coinPlist.plist"), asset("coinPlist.png"));
+    auto* batch = engine::SpriteBatchNode::create(asset("coinPlist.png"));
+    batch->setName("coinBatch");
+    addChild(batch, 8);
+
+    std::vector<engine::SpriteFrame*> frames;
+    for (int i = 0; i < kCoinFrames; ++i)
+        if (auto* frame = frameCache.getSpriteFrameByName(std::to_string(i) + ".png")) frames.push_back(frame);
+    auto* firstFrame = frameCache.getSpriteFrameByName("0.png");
+    auto* coin = firstFrame ? engine::Sprite::createWithSpriteFrame(firstFrame) : engine::Sprite::create();
+    coin->setName("coin");
+    batch->addChild(coin, 2);
+    if (!frames.empty())
+        coin->runAction(engine::RepeatForever::create(
+            engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, 0.05))));
+    return coin;
+}
+
+void Coins::landCoin(engine::Sprite* coin) {
+    stopEffect(coinSoundId);
+    engine::SpriteFrameCache::instance().removeSpriteFrames();
+    coin->stopAllActions();
 }
 
 void Coins::levelCompleted() { showLevel(); }
@@ -237,7 +243,7 @@ engine::FiniteTimeAction* Coins::popupGoesAway(const PopupContent& content) {
                                  }));
 }
 
-void Coins::fadeContent(const PopupContent& content, uint8_t opacity, double seconds, Ease ease) {
+void Coins::fadeContent(const PopupContent& content, std::uint8_t opacity, double seconds, Ease ease) {
     for (const auto& group : {content.texts, content.digits})
         for (engine::Node* node : group) node->runAction(ease(engine::FadeTo::create(seconds, opacity)));
 }

@@ -2,6 +2,7 @@
 // score popups. The running game never shows it.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,8 @@ private:
     void buildDigitSlots();
     void loadStoredState();
     void flyCoin();
+    engine::Sprite* addSpinningCoin();
+    void landCoin(engine::Sprite* coin);
     // What one popup shows: its two texts, the digit sprites picked for it, the nodes nudged right
     // while it is shown, and the sound it plays (none when empty).
     struct PopupContent {
@@ -65,7 +68,7 @@ private:
     engine::FiniteTimeAction* popupComesIn(const PopupContent& content);
     engine::FiniteTimeAction* popupGoesAway(const PopupContent& content);
     using Ease = engine::ActionInterval* (*)(engine::ActionInterval*);
-    static void fadeContent(const PopupContent& content, uint8_t opacity, double seconds, Ease ease);
+    static void fadeContent(const PopupContent& content, std::uint8_t opacity, double seconds, Ease ease);
     // Nudges the popup's shifted nodes right (+1) while shown and back (-1) afterwards.
     static void shiftContent(const PopupContent& content, int direction);
     std::string asset(const std::string& name) const { return assetPrefix + name; }
