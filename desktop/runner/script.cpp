@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -342,7 +343,9 @@ std::string Target::text() const {
     return out.str();
 }
 
-Script Script::parse(const std::string& text) {
+Script Script::parse(const std::string& text, const std::string& baseDir) { return parseNested(text, baseDir, 0); }
+
+Script Script::parseNested(const std::string& text, const std::string& baseDir, int depth) {
     Script script;
     std::istringstream in(text);
     int lineNo = 0;
@@ -351,8 +354,15 @@ Script Script::parse(const std::string& text) {
         ++lineNo;
         const std::string line = trim(withoutComment(raw));
         if (line.empty()) continue;
+        const std::vector<std::string> w = words(line);
+        if (w[0] == "include") {
+            if (w.size() != 2) throw fail(lineNo, "usage: include FILE");
+            script.include(w[1], baseDir, lineNo, depth);
+            leading = false;
+            continue;
+        }
         Command c = parseLine(line, lineNo);
-        if (leading && c.verb == "store") {
+        if (leading && depth == 0 && c.verb == "store") {
             script.preset_.push_back({c.args[0], c.args[1], c.args[2]});
             continue;
         }
@@ -362,22 +372,46 @@ Script Script::parse(const std::string& text) {
     return script;
 }
 
+// The included commands keep their own place in `origin` and stand at the include's line.
+void Script::include(const std::string& file, const std::string& baseDir, int line, int depth) {
+    constexpr int kDeepestInclude = 8;
+    if (depth >= kDeepestInclude) throw fail(line, "include: scripts nested deeper than 8 (an include loop?)");
+    const std::filesystem::path path = std::filesystem::path(baseDir) / file;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw fail(line, "include: cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    Script inner;
+    try {
+        inner = parseNested(text.str(), path.parent_path().string(), depth + 1);
+    } catch (const ScriptError& e) {
+        throw fail(line, file + " line " + std::to_string(e.line) + ": " + e.reason);
+    }
+    for (Command c : inner.commands_) {
+        c.origin = file + " line " + std::to_string(c.line) + (c.origin.empty() ? "" : " > " + c.origin);
+        c.line = line;
+        commands_.push_back(std::move(c));
+    }
+}
+
 Script Script::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ScriptError(0, "cannot read script " + path);
     std::ostringstream text;
     text << in.rdbuf();
-    return parse(text.str());
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    return parse(text.str(), dir.empty() ? "." : dir);
 }
 
 void Script::run(Game& game, std::ostream& out) const {
     for (const Command& c : commands_) {
         try {
             runCommand(game, c, out);
-        } catch (const ScriptError&) {
-            throw;
+        } catch (const ScriptError& e) {
+            if (c.origin.empty()) throw;
+            throw ScriptError(c.line, c.origin + ": " + e.reason);
         } catch (const std::exception& e) {
-            throw ScriptError(c.line, e.what());
+            throw ScriptError(c.line, c.origin.empty() ? std::string(e.what()) : c.origin + ": " + e.what());
         }
     }
 }

@@ -32,12 +32,16 @@ struct Command {
     Target target, second;          // touch commands
     int count = 1;                  // frames, steps, moves, expected numbers
     double seconds = 0;
+    // For a command of an included script: "FILE line N" (its `line` is the include's line).
+    std::string origin;
 };
 
 class Script {
 public:
-    // Throws ScriptError on the first line that is not a valid command.
-    static Script parse(const std::string& text);
+    // Throws ScriptError on the first line that is not a valid command. `include FILE` lines are
+    // replaced by that script's commands; FILE is relative to `baseDir` (the including script's
+    // folder when loaded from a file).
+    static Script parse(const std::string& text, const std::string& baseDir = ".");
     static Script load(const std::string& path);
 
     // The leading "store" lines, which set the store before the game launches.
@@ -48,6 +52,8 @@ public:
     void run(Game& game, std::ostream& out) const;
 
 private:
+    static Script parseNested(const std::string& text, const std::string& baseDir, int depth);
+    void include(const std::string& file, const std::string& baseDir, int line, int depth);
     std::vector<StoreValue> preset_;
     std::vector<Command> commands_;
 };

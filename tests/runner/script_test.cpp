@@ -1,4 +1,6 @@
 // Script parsing: what a line means, and which lines are refused with their number and reason.
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "script.h"
@@ -95,3 +97,37 @@ TEST(ScriptParse, TargetsAndCounts) {
 }
 
 }  // namespace
+
+// Included scripts stand in for their include line; their own places are kept for messages.
+TEST(ScriptParse, IncludeSplicesAnotherScriptRelativeToTheIncludingOne) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "script-include-test";
+    std::filesystem::create_directories(dir / "parts");
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    };
+    write("main.script", "wait 1\ninclude parts/stage.script\nframes 2\n");
+    write("parts/stage.script", "# a stage\ntap 1,2\ninclude inner.script\n");
+    write("parts/inner.script", "wait 0.5\n");
+    write("bad.script", "wait 1\ninclude parts/broken.script\n");
+    write("parts/broken.script", "wait 1\nfly away\n");
+    write("loop.script", "include loop.script\n");
+
+    const Script s = Script::load((dir / "main.script").string());
+    ASSERT_EQ(s.commands().size(), 4u);
+    EXPECT_EQ(s.commands()[1].verb, "tap");
+    EXPECT_EQ(s.commands()[1].line, 2);
+    EXPECT_EQ(s.commands()[1].origin, "parts/stage.script line 2");
+    EXPECT_EQ(s.commands()[2].origin, "parts/stage.script line 3 > inner.script line 1");
+    EXPECT_EQ(s.commands()[3].line, 3);
+
+    try {
+        Script::load((dir / "bad.script").string());
+        FAIL() << "a bad line in an included script must stop the parse";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_NE(e.reason.find("parts/broken.script line 2: unknown command 'fly'"), std::string::npos) << e.reason;
+    }
+    EXPECT_THROW(Script::load((dir / "loop.script").string()), ScriptError);
+    EXPECT_THROW(Script::parse("include no/such.script\n", dir.string()), ScriptError);
+    std::filesystem::remove_all(dir);
+}
