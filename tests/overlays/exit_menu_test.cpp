@@ -1,5 +1,8 @@
 // The back key's exit popup: show and hide, the timed writes, the never-claiming buttons, "yes".
+#include <algorithm>
+
 #include "overlay_fixture.h"
+#include "promotion/BigBannerPromotion.h"
 #include "promotion/exitMenu.h"
 
 namespace overlaytest {
@@ -126,6 +129,19 @@ TEST_F(ExitMenuTest, WithTheExitImagesMarkedReadyNothingIsBuilt) {
     EXPECT_FALSE(touchState());
     tap({480, 320});
     EXPECT_FALSE(engine::Platform::instance().hasExited()) << "an unbuilt popup ignores touches";
+}
+
+TEST_F(ExitMenuTest, ShownOverAnOpenBannerItIsDrawnInFrontOfIt) {
+    // The host adds the banner above the popup among its children; the popup must still cover it.
+    auto* popup = enterHost();
+    auto* banner = BigBannerPromotion::scene(1, 2);
+    host_->addChild(banner, 31);
+    pressKey(engine::KeyCode::KEY_BACK);
+    advance(1.0);
+    const auto order = engine::Node::drawOrder(scene_, true);
+    auto place = [&order](const engine::Node* node) { return std::find(order.begin(), order.end(), node) - order.begin(); };
+    const auto bannerPicture = place(findDescendantByName(banner, "white"));
+    for (const char* name : {"dim", "text", "no", "yes"}) EXPECT_GT(place(findDescendantByName(popup, name)), bannerPicture) << name;
 }
 
 TEST_F(ExitMenuTest, ThePopupsBackKeyListenerDiesWithIt) {
