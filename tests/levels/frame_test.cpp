@@ -45,7 +45,8 @@ TEST_P(RoomLeaving, EndsTheTouchUnclaimedAndChangesTheScene) {
 
 INSTANTIATE_TEST_SUITE_P(HomeAndNext, RoomLeaving,
                          ::testing::Values(LeavingButton{"homeButton", "MainMenu"},
-                                           LeavingButton{"nextButton", "GamePlaySceneLevel2"}));
+                                           LeavingButton{"nextButton", "GamePlaySceneLevel2"}),
+                         [](const ::testing::TestParamInfo<LeavingButton>& info) { return std::string(info.param.path); });
 
 TEST_F(RoomFrame, PiecePushedIntoTheTopBandGoesHomeOnTheNextMove) {
     playIntro();

@@ -120,3 +120,82 @@ TEST_F(Room, SecondItemPickedWithinTheDropDelayKeepsTheFirstItemsPictures) {
     EXPECT_TRUE(node("binBack/binItem7")->isVisible());
     EXPECT_EQ(level->binCount, 2);
 }
+
+// The cut scene stops the idle loop alone: a more-games layer opened at the tap still unblocks the
+// level when it is closed after the stop; the loop runs again from 7.8 s and btn1 is armed at 22.8 s.
+TEST_F(Room, CutSceneStopsOnlyTheIdleLoopFrom2_5To7_8Seconds) {
+    playIntro();
+    level->opening->fullStickGate = 1;
+    game.tap("working1/fullStick");
+    const double tapped = game.time();
+    auto at = [&](double seconds) { game.advance(tapped + seconds - game.time()); };
+    auto idleLoopRuns = [this] { return level->getActionByTag(LevelFrame::kIdleLoopTag) != nullptr; };
+    game.tap("apppromotionbtn");
+    ASSERT_EQ(level->busy, 1);
+    at(2.4);
+    EXPECT_TRUE(idleLoopRuns());
+    at(2.6);
+    EXPECT_FALSE(idleLoopRuns());
+    game.tap("GamePlay/crossbtn");
+    at(4.8);
+    EXPECT_EQ(level->busy, 0);
+    at(7.7);
+    EXPECT_FALSE(idleLoopRuns());
+    at(7.9);
+    EXPECT_TRUE(idleLoopRuns());
+    at(22.7);
+    EXPECT_EQ(level->trayGate[1], 0);
+    at(22.9);
+    EXPECT_EQ(level->trayGate[1], 1);
+}
+
+// The spray's timed steps: the praise cuts the looping spray sound at 7 s, LevelEnd comes at 16 s.
+TEST_F(Room, LevelEndComes16SecondsAfterTheSprayTap) {
+    closeBanner();
+    level->closing->sprayGate = 1;
+    game.tap("spray");
+    const double tapped = game.time();
+    auto at = [&](double seconds) { game.advance(tapped + seconds - game.time()); };
+    EXPECT_EQ(level->closing->sprayGate, 0);
+    EXPECT_TRUE(game.sawSound("sounds/tool/spray.mp3"));
+    at(6.9);
+    EXPECT_FALSE(game.sawSound("sounds/tool/speaking/"));
+    at(7.1);
+    EXPECT_TRUE(game.sawSound("sounds/tool/speaking/"));
+    at(15.9);
+    EXPECT_EQ(game.find("LevelUp"), nullptr);
+    EXPECT_EQ(level->homeButton->getScale(), 1);
+    at(16.1);
+    EXPECT_NE(game.find("LevelUp"), nullptr);
+    EXPECT_EQ(level->homeButton->getScale(), 0);
+}
+
+// The tenth item: completion and praise 1.5 s after the drop, "binOut" at 3.5 s, and at 5.5 s the
+// tray is hidden, every item disarmed and the first object armed.
+TEST_F(Room, TenthItemInTheBinEndsTheStageOnItsTimes) {
+    closeBanner();
+    level->playMain("binIn", false);
+    game.advance(1);
+    level->opening->items->armAll();
+    level->binCount = 9;
+    game.drag("item10", "binBack", 4);
+    const double dropped = game.time();
+    auto at = [&](double seconds) { game.advance(dropped + seconds - game.time()); };
+    at(1.4);
+    EXPECT_FALSE(game.sawSound("sounds/completion.mp3"));
+    at(1.6);
+    EXPECT_TRUE(game.sawSound("sounds/tool/speaking/", false));  // no earlier drop praised
+    EXPECT_TRUE(game.sawSound("sounds/completion.mp3"));
+    at(3.4);
+    EXPECT_NE(level->mainTimeline->getCurrentAnimationName(), "binOut");
+    at(3.6);
+    EXPECT_EQ(level->mainTimeline->getCurrentAnimationName(), "binOut");
+    at(5.4);
+    EXPECT_TRUE(node("btn1")->isVisible());
+    EXPECT_EQ(level->opening->items->gates[0], 1);
+    at(5.6);
+    EXPECT_FALSE(node("btn1")->isVisible());
+    EXPECT_EQ(level->opening->items->gates[0], 0);
+    EXPECT_EQ(level->opening->objectGates[0], 1);
+    EXPECT_EQ(level->mainTimeline->getCurrentAnimationName(), "place1");
+}
