@@ -39,7 +39,9 @@ TEST_F(TimelineTest, ParkingAppliesTheFrameAndPauses) {
         {30, {30, 60}, 255, 2.f, {255, 255, 255}, true, 5, "pics/blue.png"},
         {500, {30, 60}, 255, 2.f, {255, 255, 255}, true, 5, "pics/blue.png"},  // clamped to the last frame
     };
-    for (const auto& c : cases) {
+    std::vector<std::remove_cvref_t<decltype(cases[0])>> order(std::begin(cases), std::end(cases));
+    order.insert(order.end(), std::rbegin(cases), std::rend(cases));  // and back again
+    for (const auto& c : order) {
         SCOPED_TRACE(c.frame);
         timeline->gotoFrameAndPause(c.frame);
         EXPECT_EQ(a->getPosition(), c.aPos);
@@ -50,11 +52,41 @@ TEST_F(TimelineTest, ParkingAppliesTheFrameAndPauses) {
         EXPECT_EQ(b->getLocalZOrder(), c.bZ);
         EXPECT_EQ(swap->getPictureName(), c.picture);
     }
-    EXPECT_EQ(swap->getContentSize(), Size(30, 12));  // the new picture's size
+    EXPECT_EQ(swap->getContentSize(), Size(20, 10));  // each picture brings its size
+    timeline->gotoFrameAndPause(30);
+    EXPECT_EQ(swap->getContentSize(), Size(30, 12));
     EXPECT_FALSE(timeline->isPlaying());
     const Vec2 parked = a->getPosition();
     frames(10);
     EXPECT_EQ(a->getPosition(), parked);
+}
+
+// Frame after frame while playing, a tree looks as one that a new timeline parks at that frame.
+TEST_F(TimelineTest, PlayingPassesThroughTheParkedStates) {
+    Node* other = onStage("panel.csb");
+    for (int k = 0; k < 100; ++k) {  // each animation past its loop's wrap
+        if (k % 50 == 0) timeline->play(k == 0 ? "show" : "spin", true);
+        SCOPED_TRACE(timeline->getCurrentFrame());
+        other->stopAllActions();
+        ActionTimeline* parked = CSLoader::createTimeline("panel.csb");
+        other->runAction(parked);
+        parked->gotoFrameAndPause(timeline->getCurrentFrame());
+        Node* otherA = other->getChildByName("a");
+        const std::pair<Node*, Node*> pairs[] = {
+            {root, other}, {a, otherA}, {b, otherA->getChildByName("b")}, {swap, other->getChildByName("swap")}};
+        for (const auto& [mine, theirs] : pairs) {
+            SCOPED_TRACE(mine->getName());
+            EXPECT_EQ(mine->getPosition(), theirs->getPosition());
+            EXPECT_EQ(mine->getScaleX(), theirs->getScaleX());
+            EXPECT_EQ(mine->getRotation(), theirs->getRotation());
+            EXPECT_EQ(mine->getOpacity(), theirs->getOpacity());
+            EXPECT_EQ(mine->isVisible(), theirs->isVisible());
+            EXPECT_EQ(mine->getColor(), theirs->getColor());
+            EXPECT_EQ(mine->getLocalZOrder(), theirs->getLocalZOrder());
+        }
+        EXPECT_EQ(swap->getPictureName(), dynamic_cast<Sprite*>(other->getChildByName("swap"))->getPictureName());
+        frames(1);
+    }
 }
 
 TEST_F(TimelineTest, NodesWithoutATrackKeepTheirState) {
