@@ -122,7 +122,7 @@ def frame_nodes(level, with_bg):
     nodes = [
         girl("Girl1", GIRL_SPOTS[0], "#f6a", "#7a4a2a"),
         girl("Girl2", GIRL_SPOTS[1], "#a6f", "#e8c850"),
-        sprite("apppromotionbtn", (900, 590), (90, 70), "#39f", picture="levels/apppromotionbtn.png"),
+        sprite("apppromotionbtn", (900, 590), (90, 70), "#39f", picture="levels/apppromotionbtn.png", label="More"),
         # Beside the design grid and below the close-ups, which it confirms.
         sprite("tickBtn", (760, 100), (70, 70), "#3c6", picture="levels/tickBtn.png", label="OK"),
         sprite("bar", (480, 600), (300, 30), "#444", picture="levels/bar.png", label=False, z=1,
@@ -292,7 +292,8 @@ def room():
     for k in range(1, 6):
         children.append(sprite(f"btn{k}", (1040, tray[k - 1][1]), (64, 64), "#fff", picture=f"levels/btn{k}.png",
                                label=False, children=[sprite("item", (32, 32), (50, 50), "#468",
-                                                             picture=f"levels/{icons[k - 1]}.png")]))
+                                                             picture=f"levels/{icons[k - 1]}.png",
+                                                             label=icons[k - 1][:-4])]))
     children += [
         sprite("brush", (900, 369), (60, 60), "#a63", picture="levels/brush.png", visible=False),
         sprite("wiper", (900, 369), (60, 60), "#36a", picture="levels/wiper.png", visible=False),
