@@ -17,6 +17,8 @@ namespace {
 
 engine::Director* director() { return engine::Director::getInstance(); }
 
+// Goal: under 1 ms. Building a level purges the texture cache first, so every picture of the room is
+// read again; that reading is the engine's cost.
 void BM_BuildRoomLevel(benchmark::State& state) {
     harness::Game game;
     game.launch();

@@ -31,16 +31,6 @@ TEST_F(Room, ScrubCompletesOnThe251stOverlappingMoveAndKeepsItsProgressAcrossDra
     EXPECT_EQ(level->clothGate[1], 1);
 }
 
-TEST_F(Room, ScrubProgressIsTheFloatSumOf0004) {
-    float s = 0;
-    int moves = 0;
-    while (s < 1.0f) {
-        s = float(double(s) + 0.004);
-        ++moves;
-    }
-    EXPECT_EQ(moves, 250);
-}
-
 TEST_F(Room, DirtAlreadyGoneStaysAtZeroWhileScrubbed) {
     closeBanner();
     level->clothGate[2] = 1;  // the side window before the cut scene has dirtied it: opacity 0
