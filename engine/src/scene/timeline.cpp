@@ -66,7 +66,8 @@ uint8_t toChannel(float v) {
     if (!std::isfinite(v)) return 0;
     const float clamped = std::clamp(v, 0.f, 255.f);
     const int whole = int(clamped);  // exact: the fraction below is representable
-    return uint8_t(whole + int(clamped - float(whole) >= 0.5f));  // no branch: halves come and go
+    // Without a branch: which side of one half the fraction falls on is anyone's guess.
+    return uint8_t(whole + int(clamped - float(whole) >= 0.5f));
 }
 
 uint8_t mixChannel(int a, int b, float t) { return toChannel(mix(float(a), float(b), t)); }
