@@ -54,6 +54,7 @@ void DecorationPicker::buildThumbnails() {
                 Sprite* cell = Sprite::create(folders[c] + "small/" + std::to_string(n) + ".png");
                 if (k < int(values_.cellPositions.size())) cell->setPosition(values_.cellPositions[k]);
                 cell->setTag(n - 1);
+                cell->setName("thumb" + std::to_string(c) + "_" + std::to_string(n));  // for tests and tools
                 grid_->addChild(cell, 3);
                 thumbnails_[size_t((c * values_.pages + p) * columns + k)] = cell;
             }

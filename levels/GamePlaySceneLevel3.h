@@ -1,8 +1,53 @@
-// The washroom: the shared frame and the wand assembly; its own stages are still to come.
+// The washroom: after the shared opening stages the player scrubs the floor with four tools
+// (cleaner, brush, shower, wiper), cleans the basin, the commode and the tub in their close-ups
+// with the cleaner, the brush and the shower, decorates three spots from the decoration picker,
+// and closes with the shared closing stages.
 #pragma once
+#include <array>
+#include <memory>
+
+#include "levels/DecorationPicker.h"
 #include "levels/SharedStages.h"
 
-class GamePlaySceneLevel3 : public LevelScene<GamePlaySceneLevel3, WandLevel> {
+class GamePlaySceneLevel3 : public LevelScene<GamePlaySceneLevel3> {
 public:
     GamePlaySceneLevel3() : LevelScene(3) {}
+
+    // The washroom's numbered stage gates. Gate 0 (btn1) and gates 3 to 6 (the floor tools under
+    // btn2 to btn5) are the frame's tray gates, gates 1 and 2 the opening stages' object gates;
+    // the fixtures use 7 to 21 (per fixture: its tap, its three tools, its tick), the decoration's
+    // tick 25. A carried tool's drag flag is its DragTool's own.
+    static constexpr int kBasinGate = 7, kCommodeGate = 12, kTubGate = 17, kDecorationTickGate = 25;
+    std::array<Gate, 30> gates{};
+    Gate& gate(int g);
+
+    std::unique_ptr<OpeningStages> opening;
+    std::unique_ptr<ClosingStages> closing;
+    std::unique_ptr<DecorationPicker> decoration;
+    std::array<std::unique_ptr<DragTool>, 4> floorTools;                    // cleaner, brush, shower, wiper
+    std::array<std::array<std::unique_ptr<DragTool>, 3>, 3> fixtureTools;  // [basin, commode, tub][tool]
+
+protected:
+    void buildStages() override;
+
+private:
+    void prepareWashroomNodes();
+    void buildFloor();
+    void buildFixtures();
+    void buildDecoration();
+    void addStagesTo();
+
+    void floorToolDone(int t);
+    void openFixture(int f);
+    void fixtureToolDone(int f, int k);
+    void fixtureConfirmed(int f);
+    void decorationConfirmed();
+    // The cleaner turns to its wet picture over the dirt and back to the dry one off it, where its
+    // drops and every sound stop.
+    void cleanerOver(engine::Node* area);
+
+    engine::Node* cleaner_ = nullptr;
+    engine::ParticleSystem* dropPart_ = nullptr;
+    engine::ParticleSystem* dustPart1_ = nullptr;
+    std::array<engine::Node*, 3> fixtureTargets_{};  // the tap targets: clean basin, commode, tub
 };

@@ -77,7 +77,7 @@ void OpeningStages::buildObjects() {
     for (size_t i = 0; i < values_.objects.size(); ++i) {
         int j = int(i) + 1;
         Node* place = level_.child("place" + std::to_string(j));
-        Node* replace = level_.child("replace" + std::to_string(j));
+        Node* replace = level_.child(values_.placeStem + std::to_string(j));
         replace->setVisible(false);
         DragTool::Setup setup;
         setup.gate = &objectGates[i];
@@ -85,10 +85,15 @@ void OpeningStages::buildObjects() {
         setup.target = [replace] { return replace; };
         setup.parkTimeline = level_.mainTimeline;
         setup.parkFrame = values_.objects[i].frame;
-        setup.hand = replace->getPosition();
+        setup.hand = values_.objects[i].hand.value_or(replace->getPosition());
         setup.home = values_.objects[i].home;
         setup.hint = [this, j] { level_.playMain("place" + std::to_string(j), true); };
         setup.onDone = [this, j] { placed(j); };
+        if (values_.placesMarked) {
+            level_.scaleUpDown(replace, 0.3f, 1.1f, 1.0f);
+            setup.onPick = [replace](Vec2) { replace->setVisible(true); };
+            setup.onReturn = [replace] { replace->setVisible(false); };
+        }
         objects.push_back(std::make_unique<DragTool>(level_, std::move(setup)));
     }
 }
@@ -127,12 +132,12 @@ void OpeningStages::cutScene() {
         {6.8, [&l] { LevelFrame::play(l.girl2Timeline, "ani1", true); }},
         {7.8, [&l] { l.playMain("girlOut", false); }},
         {7.8, [&l] { l.charAni(); }},
-        {10.8, [&l] { l.playMain("girl2In", false); }},
-        {12.8, [&l] { l.playMain("popIn", false); }},
-        {13.8, [&l] { l.playEffect("sounds/tool/pop1.mp3"); }},
-        {16.8, [&l] { l.playMain("popOut", false); }},
-        {19.8, [&l] { l.playMain("btnIn", false); }},
-        {22.8, [&l] {
+        {values_.girl2InAt, [&l] { l.playMain("girl2In", false); }},
+        {values_.girl2InAt + 2, [&l] { l.playMain("popIn", false); }},
+        {values_.girl2InAt + 3, [&l] { l.playEffect("sounds/tool/pop1.mp3"); }},
+        {values_.girl2InAt + 6, [&l] { l.playMain("popOut", false); }},
+        {values_.girl2InAt + 9, [&l] { l.playMain("btnIn", false); }},
+        {values_.girl2InAt + 12, [&l] {
              l.playMain("btn1", true);
              l.trayGate[1] = 1;
          }},
@@ -196,6 +201,7 @@ void OpeningStages::dropInBin(int k) {
 }
 
 void OpeningStages::placed(int j) {
+    if (values_.placesMarked) level_.child(values_.placeStem + std::to_string(j))->setVisible(false);
     Steps steps = level_.placedSteps(level_.mainTimeline, "placeMove" + std::to_string(j));
     steps.wait(1.5);
     if (j < int(objects.size())) {
@@ -336,7 +342,7 @@ void ClosingStages::openBox() {
 }
 
 void ClosingStages::closeGift() {
-    box_->setScale(0);
+    if (values_.giftTickHidesBox) box_->setScale(0);
     level_.closePanel(5, 0, [this] {
         level_.playMain("sprayIn", false);
         Steps().wait(1.5).hintAndArm(level_.mainTimeline, "sprayBlink", sprayGate).runOn(&level_);

@@ -3,6 +3,7 @@
 // gift box, the box and the spray that ends the level.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ void runTimed(engine::Node* node, const std::vector<TimedStep>& steps);
 struct PlacedObject {
     int frame;          // main timeline frame parked while it is carried
     engine::Vec2 home;  // where a drag return sends it
+    std::optional<engine::Vec2> hand = {};  // hint point while carried (default: its place)
 };
 
 struct OpeningValues {
@@ -28,6 +30,9 @@ struct OpeningValues {
     std::string itemPictureStem = "binItems/";
     engine::Vec2 itemHand{220, 175};
     std::vector<PlacedObject> objects{{835, {268, 290}}, {935, {171, 190}}};
+    std::string placeStem = "replace";  // the objects' places: placeStem + j
+    bool placesMarked = false;          // places pulse, shown only while their object is carried
+    double girl2InAt = 10.8;            // the cut scene's second half runs from girl 2's entrance
 };
 
 // The wand assembly of work panel 1, piece k parked at frames[k]; onComplete runs 2 s after the
@@ -86,6 +91,7 @@ struct ClosingValues {
     std::vector<int> dotFrames{60, 120, 170};
     engine::Vec2 boxHand{588, 344};
     bool hasShinePart = true;
+    bool giftTickHidesBox = true;  // else "box" keeps its scale and goes with work panel 5
     double sprayPraiseAt = 7;
 };
 

@@ -1,5 +1,7 @@
 #include "levels/Stages.h"
 
+#include <cstdlib>
+
 using namespace engine;
 
 bool followTouch(LevelFrame& level, Node* node, Vec2 point, Gate& drag, const std::function<void()>& dragReturn) {
@@ -183,9 +185,10 @@ void DragTool::dragReturn() {
     level_.loopSound = 0;
     level_.touchOff();
     level_.hideHand();
+    if (setup_.onReturn) setup_.onReturn();
     level_.stopAllEffect();
     if (setup_.particle) setup_.particle->stopSystem();
-    wayHome()
+    wayHome(setup_.home)
         .wait(0.2)
         .then([this] {
             if (setup_.hint) setup_.hint();
@@ -195,9 +198,9 @@ void DragTool::dragReturn() {
 }
 
 // Back home in 0.2 s; a tray tool then hides and shows its icon in the tray again.
-Steps DragTool::wayHome() {
+Steps DragTool::wayHome(Vec2 to) {
     Steps steps;
-    steps.action(MoveTo::create(0.2, setup_.home));
+    steps.action(MoveTo::create(0.2, to));
     if (setup_.trayIcon)
         steps.then([this] {
             setup_.node->setVisible(false);
@@ -210,10 +213,15 @@ Steps DragTool::scrubbedHome(double pause) {
     level_.playEffect("sounds/completion.mp3");
     level_.burst();
     level_.playEffect("sounds/tool/flor.mp3");
-    Steps steps = wayHome();
+    Steps steps = wayHome(setup_.doneHome.value_or(setup_.home));
     steps.then([this] { level_.praiseBurst(); })
         .wait(0.22)
-        .then([this] { level_.praiseVoice(); })
+        .then([this] {
+            if (setup_.voiceFolder)
+                level_.playEffect(setup_.voiceFolder + std::to_string(rand() % 9) + ".mp3");
+            else
+                level_.praiseVoice();
+        })
         .wait(pause);
     return steps;
 }

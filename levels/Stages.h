@@ -100,6 +100,9 @@ public:
         LevelFrame::ScrubLayers layers = {};
         std::string loopSound = {};
         std::function<void()> onDone = {};  // the drop steps or the scrub's completion steps
+        const char* voiceFolder = nullptr;          // this tool's praise voice, when not the level's
+        std::optional<engine::Vec2> doneHome = {};  // where a completed tool goes (default: home)
+        std::function<void()> onReturn = {};        // first steps of a drag return (a marked place hides)
     };
     DragTool(LevelFrame& level, Setup setup) : level_(level), setup_(std::move(setup)) {}
 
@@ -117,7 +120,7 @@ public:
     Gate drag = 0;
 
 private:
-    Steps wayHome();
+    Steps wayHome(engine::Vec2 to);
 
     LevelFrame& level_;
     Setup setup_;

@@ -471,5 +471,5 @@ def stand_in(level):
 
 if __name__ == "__main__":
     room()
-    for level in (2, 3, 4):
+    for level in (2, 4):  # the washroom's files (Level3*) come from washroom.py
         stand_in(level)
