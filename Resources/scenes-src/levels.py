@@ -65,13 +65,9 @@ def write(name, data):
 GIRL_SPOTS = [(100, 235), (185, 235)]
 
 
-def girl(name, pos, fill, hair):
+def girl(name, pos, fill, hair, wand=False):
     """A girl as a skeleton (a dress and a face under her hair); girl 2 holds the wand on the end of
     her arm's bone chain."""
-    chain = ["centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"]
-    inner = sprite("girlWand", (0, 20), (10, 56), "#ffd700", picture="levels/girlWand.png", label=False)
-    for bone in reversed(chain):
-        inner = {"type": "bone", "name": bone, "pos": [12 if bone != "centerBone" else 0, 8], "children": [inner]}
     lower = name.lower()
     body = sprite(lower + "Body", (0, 52), (76, 105), fill, picture=f"levels/{lower}.png",
                   label=name[:-1] + " " + name[-1])
@@ -79,7 +75,14 @@ def girl(name, pos, fill, hair):
                        label=False)
     face = sprite(lower + "Face", (0, 122), (46, 46), "#f3c8a0", picture="levels/girlFace.png", shape="circle",
                   label=":)")
-    return {"type": "skeleton", "name": name, "pos": list(pos), "children": [body, hair_node, face, inner]}
+    children = [body, hair_node, face]
+    if wand:
+        chain = ["centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"]
+        inner = sprite("girlWand", (0, 20), (10, 56), "#ffd700", picture="levels/girlWand.png", label=False)
+        for bone in reversed(chain):
+            inner = {"type": "bone", "name": bone, "pos": [12 if bone != "centerBone" else 0, 8], "children": [inner]}
+        children.append(inner)
+    return {"type": "skeleton", "name": name, "pos": list(pos), "children": children}
 
 
 def girl_timeline(file, target):
@@ -96,10 +99,13 @@ def wand_panel(prefix=""):
     homes = [(300, 440), (300, 330), (660, 440), (660, 330)]
     children = []
     for k in range(1, 5):
-        children.append(sprite(f"stickShadow{k}", shadows[k - 1], (70, 50), "#5558", picture=f"levels/{prefix}stickShadow{k}.png", visible=False))
+        children.append(sprite(f"stickShadow{k}", shadows[k - 1], (70, 50), "#5558", picture=f"levels/{prefix}stickShadow{k}.png", visible=False,
+                               label=f"outline {k}"))
     for k in range(1, 5):
-        children.append(sprite(f"stickBtn{k}", homes[k - 1], (70, 50), "#d9a441", picture=f"levels/{prefix}stickBtn{k}.png"))
-    children.append(sprite("fullStick", (435, 320), (60, 220), "#ffd700", picture=f"levels/{prefix}fullStick.png", visible=False))
+        children.append(sprite(f"stickBtn{k}", homes[k - 1], (70, 50), "#d9a441", picture=f"levels/{prefix}stickBtn{k}.png",
+                               label=f"wand {k}"))
+    children.append(sprite("fullStick", (435, 320), (60, 220), "#ffd700", picture=f"levels/{prefix}fullStick.png", visible=False,
+                           label="wand"))
     tracks = {}
     anims = {}
     starts = [0, 100, 200, 300]
@@ -121,7 +127,7 @@ def frame_nodes(level, with_bg):
     """What every level file holds for the frame: girls, bar, tick, more-games button, panels."""
     nodes = [
         girl("Girl1", GIRL_SPOTS[0], "#f6a", "#7a4a2a"),
-        girl("Girl2", GIRL_SPOTS[1], "#a6f", "#e8c850"),
+        girl("Girl2", GIRL_SPOTS[1], "#a6f", "#e8c850", wand=True),
         sprite("apppromotionbtn", (900, 590), (90, 70), "#39f", picture="levels/apppromotionbtn.png", label="More"),
         # Beside the design grid and below the close-ups, which it confirms.
         sprite("tickBtn", (760, 100), (70, 70), "#3c6", picture="levels/tickBtn.png", label="OK"),
@@ -275,7 +281,7 @@ def room():
         particle("paintPart", (266, 400)),
     ]
     for k in range(1, 11):
-        children.append(sprite(f"item{k}", items[k - 1], (50, 50), "#b85", picture=f"binItems/{k}.png"))
+        children.append(sprite(f"item{k}", items[k - 1], (50, 50), "#b85", picture=f"binItems/{k}.png", label=f"toy {k}"))
     children.append(sprite("binBack", (220, 760), (140, 140), "#575", picture="levels/binBack.png", label="bin", z=4,
                            children=[
         sprite("itemDrop", (70, 70), (50, 50), "#b85", picture="binItems/1.png", visible=False)] + [
@@ -319,17 +325,17 @@ def room():
         ]),
         group("working3", (0, 0), z=3, children=[
             sprite("panel3Back", (480, 340), (700, 400), "#ffe", picture="levels/panel3Back.png", label=False)] + [
-            sprite(f"lampShadow{k}", shadows3[k - 1], (80, 70), "#5558", picture=f"levels/lampShadow{k}.png",
+            sprite(f"lampShadow{k}", shadows3[k - 1], (80, 70), "#5558", picture=f"levels/lampShadow{k}.png", label=f"outline {k}",
                    visible=False) for k in range(1, 4)] + [
-            sprite(f"lampBtn{k}", homes3[k - 1], (80, 70), "#eb5", picture=f"levels/lampBtn{k}.png")
+            sprite(f"lampBtn{k}", homes3[k - 1], (80, 70), "#eb5", picture=f"levels/lampBtn{k}.png", label=f"lamp {k}")
             for k in range(1, 4)] + [
             # Above the parts, which a drag lifts to z-order 1, so that the chosen design shows.
             sprite("fullLamp", (480, 320), (100, 220), "#eb5", picture="level1/lamp/1.png", visible=False, z=2)]),
         group("working4", (0, 0), z=3, children=[
             sprite("panel4Back", (480, 340), (700, 400), "#eef", picture="levels/panel4Back.png", label=False)] + [
-            sprite(f"lampShadow{k}", shadows4[k - 1], (70, 70), "#5558", picture=f"levels/mirrorShadow{k}.png",
+            sprite(f"lampShadow{k}", shadows4[k - 1], (70, 70), "#5558", picture=f"levels/mirrorShadow{k}.png", label=f"outline {k}",
                    visible=False) for k in range(1, 6)] + [
-            sprite(f"lampBtn{k}", homes4[k - 1], (70, 70), "#9cf", picture=f"levels/mirrorBtn{k}.png")
+            sprite(f"lampBtn{k}", homes4[k - 1], (70, 70), "#9cf", picture=f"levels/mirrorBtn{k}.png", label=f"piece {k}")
             for k in range(1, 6)]),
         group("working5", (0, 0), z=3, children=[
             sprite("panel5Back", (480, 340), (700, 400), "#fef", picture="levels/panel5Back.png", label=False),
@@ -352,8 +358,8 @@ def room():
             sprite("down", (390, 80), (50, 80), "#48f", picture="levels/down.png")] + [
             sprite(f"gridItem{n}", (110 + ((n - 1) % 3) * 100, 80), (80, 80), "#fc6", picture=f"level1/patch/{n}.png")
             for n in range(1, 7)], z=4),
-        sprite("pop", (480, 400), (300, 160), "#fff", picture="levels/pop.png", scale=0),
-        sprite("pop2", (480, 400), (300, 160), "#fff", picture="levels/pop2.png", scale=0),
+        sprite("pop", (480, 400), (300, 160), "#fff", picture="levels/pop.png", scale=0, label="Magic!"),
+        sprite("pop2", (480, 400), (300, 160), "#fff", picture="levels/pop2.png", scale=0, label="All clean!"),
     ]
     # The panels of the room keep the first panel's wand in "working1".
     children = background(1) + children

@@ -145,9 +145,9 @@ TEST_F(KitchenFrame, IntroShowsPanelOneByScaleAndArmsTheWand) {
     playIntro(6.5);
     EXPECT_EQ(level->panel(1)->getScale(), 1);
     EXPECT_TRUE(level->panel(1)->isVisible());
-    EXPECT_EQ(level->wand->gates[0], 1);
+    EXPECT_EQ(level->opening->wand->gates[0], 1);
     game.drag("working1/stickBtn1", "working1/stickShadow1");
     game.advance(1.6);
     EXPECT_TRUE(game.sawSound("sounds/tool/speaking1/"));
-    EXPECT_EQ(level->wand->gates[1], 1);
+    EXPECT_EQ(level->opening->wand->gates[1], 1);
 }
