@@ -2,6 +2,8 @@
 // or in a window.
 #include <iostream>
 
+#include "engine/files.h"
+
 #include "run.h"
 
 namespace desktop {
@@ -36,9 +38,16 @@ int runHeadless(harness::Options harnessOptions, const std::optional<harness::Sc
 
 namespace {
 
+// A player's game keeps its store and pictures between launches in the per-user folder; headless
+// runs and scripts start from a fresh folder, so that they are reproducible.
+std::string dataDirFor(const desktop::Options& o) {
+    if (!o.dataDir.empty() || o.headless || !o.script.empty()) return o.dataDir;
+    return engine::FileUtils::getInstance()->getWritablePath();
+}
+
 harness::Options harnessOptionsFrom(const desktop::Options& o) {
     harness::Options h;
-    h.dataDir = o.dataDir;
+    h.dataDir = dataDirFor(o);
     h.resourceRoot = o.resourceRoot;
     h.promotionURL = o.promotionURL;
     h.privacyURL = o.privacyURL;

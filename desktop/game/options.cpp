@@ -16,7 +16,8 @@ std::string fromEnvironment(const char* name) {
 const char* usageText() {
     return "usage: game [options]\n"
            "  --headless          no window: a fixed clock, frames drawn only for screenshots\n"
-           "  --data DIR          the writable folder (default: a fresh temporary folder)\n"
+           "  --data DIR          the writable folder (default: the per-user folder in a window,\n"
+           "                      a fresh temporary one headless or with a script)\n"
            "  --resources DIR     the asset folder (default: the build's Resources)\n"
            "  --promotion URL     base address of the promotion server (env GAME_PROMOTION_URL)\n"
            "  --privacy URL       base address of the privacy page (env GAME_PRIVACY_URL)\n"
