@@ -42,6 +42,8 @@ ITEMS = [(330, 80), (430, 150), (530, 70), (620, 140), (710, 80), (800, 150)]
 PLACES = {1: ((268, 290), (560, 250)), 2: ((171, 190), (706, 470))}
 FIXTURES = {2: ("bason", "basen", (125, 320)), 3: ("comode", "comode", (390, 360)), 4: ("tub", "tub", (730, 340))}
 GRID_AT = (260, 0)          # "dressGrid": the cells (89, 41), (212, 41), (336, 41) sit low on the screen
+# The close-ups stand right of the girls, who are drawn over the panels.
+PANEL_AT, PANEL_SIZE = (580, 320), (620, 440)
 DECO1, DECO2_LOCAL, DECO3 = (150, 470), (160, 45), (560, 480)
 DECO2 = (DECO1[0] - 55 + DECO2_LOCAL[0], DECO1[1] - 45 + DECO2_LOCAL[1])  # deco1 is 110 x 90
 
@@ -188,7 +190,7 @@ def bin_and_places():
 def fixture_panel(k):
     name, layer, _ = FIXTURES[k]
     tools = ["cleaner", "brush", "shower"]
-    children = [pic(f"w3panel{k}Back", (480, 320), (700, 440), "#eef8ff", label=False),
+    children = [pic(f"w3panel{k}Back", PANEL_AT, PANEL_SIZE, "#eef8ff", label=False),
                 pic(f"w3fixture{k}", (430, 280), (320, 220), "#ccd", label=False),
                 pic(f"{name}Dust", (430, 280), (300, 200), "#9878"),
                 pic(f"{layer}Foam", (430, 280), (300, 200), "#fffa", opacity=0)]
@@ -202,7 +204,7 @@ def fixture_panel(k):
 
 def box_panel():
     return L.group("working5", (0, 0), [
-        pic("w3panel5Back", (480, 320), (700, 440), "#fef", label=False),
+        pic("w3panel5Back", PANEL_AT, PANEL_SIZE, "#fef", label=False),
         pic("line1", (425, 237), (110, 12), "#f4a", opacity=0),
         pic("line2", (550, 277), (170, 12), "#f4a", opacity=0),
         pic("line3", (597, 223), (100, 12), "#f4a", opacity=0),
