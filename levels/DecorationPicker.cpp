@@ -13,8 +13,12 @@ std::string numbered(const std::string& stem, int n) { return stem + std::to_str
 
 DecorationPicker::DecorationPicker(LevelFrame& level, DecorationValues values)
     : level_(level), values_(std::move(values)) {
+    // Every category needs a folder slot: more categories than slots are not offered.
+    values_.categories = std::clamp(values_.categories, 0, kFolderSlots);
+    values_.pages = std::max(values_.pages, 0);
+    values_.cellsPerPage = std::max(values_.cellsPerPage, 0);
     folders.assign(kFolderSlots, std::string());
-    for (int c = 0; c < values_.categories && c < kFolderSlots; ++c)
+    for (int c = 0; c < values_.categories; ++c)
         folders[c] = values_.folderPrefix + std::to_string(c) + "/";
     armed.assign(values_.categories, 0);
     pending.assign(values_.categories, 1);
