@@ -5,6 +5,7 @@
 
 #include "shell/LevelUp.h"
 #include "shell/MainMenu.h"
+#include "shell/ScreenKit.h"
 
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
@@ -363,7 +364,8 @@ void LevelFrame::goNext() {
     stopAllActions();
     stopAllEffect();
     selectionSound();
-    if (config_.nextScene) runScene(config_.nextScene());
+    // Level 4 has no next level; its next button is never shown either.
+    if (Scene* next = screen::levelScene(config_.number + 1)) runScene(next);
 }
 
 void LevelFrame::openMoreGames() {

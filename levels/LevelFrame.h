@@ -34,7 +34,6 @@ struct LevelConfig {
     PanelReveal panel1Reveal = PanelReveal::Visible;
     bool nextButtonShown = true;
     const char* voiceFolder = "sounds/tool/speaking/";
-    engine::Scene* (*nextScene)() = nullptr;
 };
 
 // The table of the values in which the four levels differ; number is 1..4.
