@@ -216,3 +216,14 @@ TEST_F(Washroom, TickComesWithTheThirdCategoryWhateverTheOrderAndACategoryOnePic
     EXPECT_EQ(level->closing->dotGates[0], 1);
     EXPECT_EQ(picker.armed[0], 1);  // the buttons stay armed; the scene takes them out of reach
 }
+
+TEST_F(Washroom, CutSceneOpensTheBinButton21Point8SecondsAfterTheTapOnTheWand) {
+    level->opening->fullStickGate = 1;
+    game.tap(Vec2{435, 320});  // the assembled wand, in its panel's space
+    EXPECT_EQ(level->opening->fullStickGate, 0);
+    game.advance(21.7);
+    EXPECT_EQ(level->gate(0), 0);
+    game.advance(0.2);
+    EXPECT_EQ(level->gate(0), 1);
+    EXPECT_FALSE(node("bgClean")->isVisible());
+}
