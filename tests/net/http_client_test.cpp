@@ -115,27 +115,11 @@ TEST_F(HttpClientTest, RefusedConnectionFails) {
 }
 
 TEST_F(HttpClientTest, ConnectTimeOutIsHonoured) {
-    // A listener with backlog 0 whose queue is full leaves further connects hanging.
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        fillers.push_back(fd);
-    }
+    nettest::HangingListener hanging;
     HttpClient::getInstance()->setTimeoutForConnect(1);
     const auto start = std::chrono::steady_clock::now();
-    const Reply reply = get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x", 6s);
+    const Reply reply = get(hanging.base() + "/x", 6s);
     const auto took = std::chrono::steady_clock::now() - start;
-    for (int fd : fillers) ::close(fd);
-    ::close(listener);
     ASSERT_TRUE(reply.arrived);
     EXPECT_FALSE(reply.succeed);
     EXPECT_GE(took, 900ms);

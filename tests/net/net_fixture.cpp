@@ -1,5 +1,7 @@
 #include "net_fixture.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +38,28 @@ std::vector<std::string> LoopbackServer::requested() const {
 size_t LoopbackServer::countOf(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::count(requested_.begin(), requested_.end(), path);
+}
+
+HangingListener::HangingListener() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 0) != 0)
+        ADD_FAILURE() << "cannot set up the hanging listener";
+    socklen_t len = sizeof addr;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers_.push_back(fd);
+    }
+}
+
+HangingListener::~HangingListener() {
+    for (int fd : fillers_) ::close(fd);
+    ::close(listener_);
 }
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {

@@ -34,6 +34,20 @@ private:
     std::vector<std::string> requested_;
 };
 
+// A listener with backlog 0 whose queue is full: further connects hang until the client gives up,
+// which is how a real connect time-out looks on loopback.
+class HangingListener {
+public:
+    HangingListener();
+    ~HangingListener();
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
+
 // Runs frames (draining the main-thread queue) until `done` or the bound passes.
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(8));
 void pumpFor(std::chrono::milliseconds span);

@@ -1,6 +1,7 @@
 // The fetcher's picture batches: which call-backs serve which task, the count rule of the error
 // call-backs and the path keys.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/engine.h"
@@ -25,6 +26,15 @@ protected:
             res.set_content("jpeg", "image/jpeg");
         });
         server.http().Get(R"(/gone/(.+))", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        // Promises 60000 bytes, sends half of them and drops the connection.
+        server.http().Get(R"(/broken/(.+))", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(60000, "image/jpeg", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= 30000) return false;
+                const std::string chunk(10000, 'B');
+                sink.write(chunk.data(), chunk.size());
+                return true;
+            });
+        });
         promotion = Promotion::getInstance();
     }
 
@@ -198,10 +208,21 @@ TEST_F(PromotionDownloadTest, BannerAndMoreGamesRaceAtLaunch) {
     EXPECT_EQ(store()->valueAsText("gameName0"), "Alpha");
 }
 
+// A failed picture runs the error call-back of the first finished task and leaves yesterday's file.
 TEST_F(PromotionDownloadTest, FailedPictureKeepsTheOldFile) {
-    std::ofstream(writable() + "gameName0.jpg") << "yesterday";
-    promotion->downloadImageFromUrlForNewClient({url("gone", 0)}, bannerNames(), "portrait1");
-    waitForCount(1);
-    EXPECT_EQ(nettest::readFile(writable() + "gameName0.jpg"), "yesterday");
-    EXPECT_EQ(store()->valueAsText("ImagePathgameName0.png"), writable() + "gameName0.jpg");
+    for (const char* kind : {"gone", "broken"}) {
+        SCOPED_TRACE(kind);
+        freshProcess();
+        promotion = Promotion::getInstance();
+        seedListKeys();
+        std::ofstream(writable() + "gameName0.jpg") << "yesterday";
+        promotion->downloadImageFromUrlForNewClient({url(kind, 0)}, bannerNames(), "portrait1");
+        waitForCount(1);
+        EXPECT_EQ(nettest::readFile(writable() + "gameName0.jpg"), "yesterday");
+        EXPECT_EQ(store()->valueAsText("ImagePathgameName0.png"), writable() + "gameName0.jpg");
+        EXPECT_EQ(listKeys(), (std::vector<std::string>{"NULL", "false", "more reply", "true"}));
+        EXPECT_EQ(store()->valueAsText("downloadComplete1gameName0"), "false");
+        for (const auto& entry : std::filesystem::directory_iterator(writable()))
+            EXPECT_EQ(entry.path().filename().string().find(".download"), std::string::npos) << entry.path();
+    }
 }

@@ -159,6 +159,12 @@ TEST_F(PromotionListTest, BannerReplies) {
     cases.push_back({"server_error", 500, complete, faultKeys, 0});
     cases.push_back({"empty_body", 200, "", faultKeys, 0});
     cases.push_back({"zero_byte_first", 200, std::string("\0", 1) + complete, faultKeys, 0});
+    // A long reply is handled whole; one past the client's cap is a failure, not a truncated list.
+    const std::string filler(4u << 20, ' ');
+    cases.push_back({"four_mib", 200, complete + filler,
+                     {{"gameName0", "Alpha"}, {"gameName1", "Beta"}, {"downloadBigBanner", "true"}}, 2});
+    cases.push_back({"past_the_cap", 200, complete + std::string(engine::network::HttpClient::kMaxBody, ' '),
+                     faultKeys, 0});
     runCases(cases, &Promotion::callForLinks, "/mobileGameAd.xml",
              {{"gameName1", "older"}, {"gameName0", "older0"}, {"BiggBannerlinkget0", "oldlink"},
               {"rulesloadBiggerBannerResponce", "previous"}});
@@ -226,20 +232,37 @@ TEST_F(PromotionListTest, ReadyFlagsSkipTheRequests) {
     EXPECT_EQ(store()->valueAsText("rulesloadBiggerBannerResponce"), "-");
 }
 
-TEST_F(PromotionListTest, RefusedConnectionChangesNothing) {
-    engine::Platform::instance().setSetting("promotion.url", "http://127.0.0.1:1");
-    store()->setStringForKey("rulesloadBiggerBannerResponce", "previous");
-    Promotion::getInstance()->callForLinks();
-    Promotion::getInstance()->callforMoreApps();
-    nettest::pumpFor(500ms);
-    EXPECT_EQ(store()->valueAsText("rulesloadBiggerBannerResponce"), "previous");
-    EXPECT_EQ(store()->valueAsText("rulesloadMoreAppResponce"), "-");
-    EXPECT_EQ(store()->valueAsText("downloadBigBanner"), "-");
-    // The flag stayed false, so the next call asks again.
-    engine::Platform::instance().setSetting("promotion.url", server.base());
-    replyBody = "x";
-    Promotion::getInstance()->callForLinks();
-    EXPECT_TRUE(nettest::pumpUntil([&] { return server.countOf("/mobileGameAd.xml") == 1; }));
+// No reply at all: nothing is written, and the flags stay false so that the next call asks again.
+TEST_F(PromotionListTest, UnreachableServerChangesNothing) {
+    nettest::HangingListener hanging;
+    struct Case {
+        const char* name;
+        std::string base;
+    };
+    for (const Case& c : {Case{"refused", "http://127.0.0.1:1"}, Case{"connect_time_out", hanging.base()}}) {
+        SCOPED_TRACE(c.name);
+        freshProcess();
+        store()->setStringForKey("rulesloadBiggerBannerResponce", "previous");
+        store()->setStringForKey("gameName0", "older0");
+        engine::Platform::instance().setSetting("promotion.url", c.base);
+        engine::network::HttpClient::getInstance()->setTimeoutForConnect(1);  // the fetcher then sets 4 s
+        Promotion::getInstance()->callForLinks();
+        Promotion::getInstance()->callforMoreApps();
+        ASSERT_TRUE(nettest::pumpUntil([] { return engine::network::transfersInFlight() == 0; }, 5s));
+        nettest::pumpFor(50ms);
+        EXPECT_EQ(store()->valueAsText("rulesloadBiggerBannerResponce"), "previous");
+        EXPECT_EQ(store()->valueAsText("gameName0"), "older0");
+        EXPECT_EQ(store()->valueAsText("rulesloadMoreAppResponce"), "-");
+        EXPECT_EQ(store()->valueAsText("downloadBigBanner"), "-");
+        EXPECT_EQ(store()->valueAsText("downloadmoreapps"), "-");
+        EXPECT_EQ(store()->valueAsText("laodingImages"), "-");
+
+        engine::Platform::instance().setSetting("promotion.url", server.base());
+        replyBody = "x";
+        const size_t before = server.countOf("/mobileGameAd.xml");
+        Promotion::getInstance()->callForLinks();
+        EXPECT_TRUE(nettest::pumpUntil([&] { return server.countOf("/mobileGameAd.xml") == before + 1; }));
+    }
 }
 
 TEST_F(PromotionListTest, ClientConnectTimeOutIsFourSecondsAfterARequest) {
