@@ -35,6 +35,14 @@ expect_run passing_script 0 "" --headless --script "$WORK/passes.script"
 expect_run failed_check 1 "$WORK/fails.script:3: expected store neverWrittenKey = true" \
   --headless --script "$WORK/fails.script"
 expect_run unknown_command 1 "$WORK/unknown.script:2: unknown command 'fly'" --headless --script "$WORK/unknown.script"
+# The promotion server's address: the environment overrides the build default, the flag both.
+printf 'sync network 3\n' >"$WORK/sync.script"
+GAME_PROMOTION_URL=http://127.0.0.1:9 expect_run promotion_from_environment 0 \
+  "GET http://127.0.0.1:9/mobileGameAd.xml failed" --headless --script "$WORK/sync.script"
+out="$(GAME_PROMOTION_URL=http://127.0.0.1:7 "$GAME" --headless --promotion http://127.0.0.1:9 \
+  --script "$WORK/sync.script" 2>&1)"
+grep -qF "GET http://127.0.0.1:9/mobileGameAd2.xml failed" <<<"$out" && ! grep -qF "127.0.0.1:7/" <<<"$out" ||
+  fail "promotion_flag_first: the flag did not win over the environment"$'\n'"$out"
 expect_run missing_script 1 "no-such.script" --headless --script "$WORK/no-such.script"
 
 # A player's window: the store lives in the per-user folder and outlives the game. SDL turns
