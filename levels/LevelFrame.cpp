@@ -9,7 +9,6 @@
 
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
-#include "promotion/exitMenu.h"
 
 using namespace engine;
 
@@ -17,12 +16,6 @@ namespace {
 
 UserDefault* store() { return UserDefault::getInstance(); }
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
-
-ActionTimeline* runTimeline(Node* node, const std::string& file) {
-    ActionTimeline* timeline = CSLoader::createTimeline(file);
-    if (timeline) node->runAction(timeline);
-    return timeline;
-}
 
 }  // namespace
 
@@ -115,54 +108,38 @@ void LevelFrame::listen() {
     auto* tilt = EventListenerAcceleration::create([this](Acceleration* a, Event* e) { onAcceleration(a, e); });
     dispatcher()->addEventListenerWithSceneGraphPriority(tilt, this);
 
-    auto* touches = EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    touches->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    dispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    screen::listenOneByOne(
+        this, [this](Touch* t, Event* e) { return onTouchBegan(t, e); }, [this](Touch* t, Event* e) { onTouchMoved(t, e); },
+        [this](Touch* t, Event* e) { onTouchEnded(t, e); }, [this](Touch* t, Event* e) { onTouchCancelled(t, e); });
 }
 
 void LevelFrame::addBackdropAndParticles() {
-    auto* black = Sprite::create("black.png");
-    black->setName("black");
-    black->setAnchorPoint(Vec2(0, 1));
-    black->setScale(1);
-    black->setPosition(0, 640);
-    addChild(black, 30);
-
+    screen::addBlackFrame(this);
     burstParticle = ParticleSystem::create("particles/explosion.plist");
     burstParticle->setName("burstParticle");
-    fingerTrail = ParticleSystem::create("particles/moveParticle.plist");
-    fingerTrail->setName("fingerTrail");
+    fingerTrail = screen::createFingerTrail();
     burstParticle->setPosition(480, 320);
-    fingerTrail->setPosition(480, 320);
     addChild(burstParticle, 5);
-    addChild(fingerTrail, 6);
     burstParticle->stopSystem();
-    fingerTrail->stopSystem();
+    screen::addFingerTrail(this, fingerTrail);
 }
 
 void LevelFrame::loadScene() {
     levelRoot = CSLoader::createNode(config_.sceneFile);
     addChild(levelRoot, 0);
-    mainTimeline = runTimeline(levelRoot, config_.sceneFile);
-    park(mainTimeline, 0);
+    mainTimeline = screen::runTimeline(levelRoot, config_.sceneFile, true);
     if (config_.backgroundFile) {
-        backgroundTimeline = runTimeline(child("bg"), config_.backgroundFile);
+        backgroundTimeline = screen::runTimeline(child("bg"), config_.backgroundFile, false);
         play(backgroundTimeline, "ani", true);
     }
 }
 
 void LevelFrame::prepareGirls() {
     girl1 = child("Girl1");
-    girl1Timeline = runTimeline(girl1, config_.girl1File);
-    park(girl1Timeline, 0);
+    girl1Timeline = screen::runTimeline(girl1, config_.girl1File, true);
     girl1->setLocalZOrder(1);
     girl2 = child("Girl2");
-    girl2Timeline = runTimeline(girl2, config_.girl2File);
-    park(girl2Timeline, 0);
+    girl2Timeline = screen::runTimeline(girl2, config_.girl2File, true);
     girl2->setLocalZOrder(2);
 
     Node* bone = girl2;
@@ -176,8 +153,8 @@ void LevelFrame::preparePanels() {
     for (int k = 1; k <= 5; ++k) {
         Node* panel = child("working" + std::to_string(k));
         workPanels[k - 1] = panel;
-        panelTimelines[k - 1] =
-            runTimeline(panel, "Level" + std::to_string(config_.number) + "Working" + std::to_string(k) + ".csb");
+        const std::string file = "Level" + std::to_string(config_.number) + "Working" + std::to_string(k) + ".csb";
+        panelTimelines[k - 1] = screen::runTimeline(panel, file, false);
         if (config_.panelHiding == PanelHiding::Invisible)
             panel->setVisible(false);
         else
@@ -226,9 +203,7 @@ void LevelFrame::onEnter() {
     shakeNodeEase(handPointer, 0, -5, 0.5f);
     handPointer->setVisible(false);
     addChild(handPointer, 7);
-    auto* exitPopup = exitMenu::createExitMenu(nullptr, this);
-    exitPopup->setGlobalZOrder(10);
-    addChild(exitPopup, 30);
+    screen::addExitPopup(this);
     Layer::onEnter();
 }
 
@@ -355,12 +330,12 @@ void LevelFrame::goHome() {
     stopAllActions();
     stopAllEffect();
     selectionSound();
-    dispatcher()->removeAllEventListeners();
+    screen::removeAllListeners();
     runWithInterScene(MainMenu::createScene());
 }
 
 void LevelFrame::goNext() {
-    dispatcher()->removeAllEventListeners();
+    screen::removeAllListeners();
     stopAllActions();
     stopAllEffect();
     selectionSound();
