@@ -96,6 +96,47 @@ TEST(MainMenu, TappingTheNoticeOpensThePrivacyNoticeAndBlocksTheMenuUntilItClose
     EXPECT_NE(game.find("GamePlay"), nullptr);
 }
 
+namespace {
+int privacyNotices(const harness::Game& game) {
+    int n = 0;
+    for (const engine::Node* child : game.screenLayer()->getChildren()) n += child->getName() == "zephPolicy";
+    return n;
+}
+}  // namespace
+
+TEST(MainMenu, AfterOkTheHiddenNoticesBoxStillOpensThePrivacyNoticeOnce) {
+    harness::Game game(freshInstall());
+    launchToMenu(game);
+    finishMenuIntro(game);
+    acknowledgeCookies(game);
+    ASSERT_FALSE(game.find("cookieNotice")->isVisible());
+    EXPECT_EQ(privacyNotices(game), 0) << "the OK button lies outside the notice's box";
+
+    const engine::Vec2 onTheHiddenNotice(200, 41);
+    game.tap(onTheHiddenNotice);
+    EXPECT_EQ(privacyNotices(game), 1);
+    game.tap("zephPolicy/closeButton");
+    game.advance(2.1);
+    game.tap(onTheHiddenNotice);
+    EXPECT_TRUE(game.lastTouchClaimed()) << "the menu is awake again";
+    EXPECT_EQ(privacyNotices(game), 1) << "the notice's box answers once";
+}
+
+TEST(MainMenu, RateUsWorksWhileTheCookieNoticeIsShownAndEachTapRearmsYes) {
+    harness::Game game(freshInstall());
+    launchToMenu(game);
+    finishMenuIntro(game);
+    ASSERT_TRUE(game.find("cookieNotice")->isVisible());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        game.tap("rateUs");
+        game.advance(0.6);
+        game.tap("rateusland/yes");
+        EXPECT_TRUE(game.sawURL("market://details?id=com.tumblefern.quillmoorspark"));
+        game.advance(0.6);
+    }
+}
+
 TEST(MainMenu, AsksForTheMoreGamesListOncePerLaunch) {
     harness::Game game(freshInstall());
     launchToMenu(game);
