@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -116,15 +117,23 @@ TEST_F(PictureTest, PurgingTheCacheLeavesLiveSpritesTheirPictures) {
 // Sizes and places are remembered across purges, but never past a change on disk or in the
 // search folders.
 TEST_F(PictureTest, APurgeThenAChangedFileOrSearchOrderGivesTheNewPicture) {
+    // Installed long ago, as the game's own pictures are.
+    auto age = [this](const std::string& name) {
+        std::filesystem::last_write_time(dir / name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    age("small.png");
     EXPECT_EQ(Sprite::create("small.png")->getContentSize(), Size(3, 2));
     TextureCache::instance().removeAllTextures();
     writePng("small.png", 7, 5);
+    age("small.png");
     EXPECT_EQ(Sprite::create("small.png")->getContentSize(), Size(7, 5));
 
     std::filesystem::create_directories(dir / "a");
     std::filesystem::create_directories(dir / "b");
     std::filesystem::rename(dir / "big.png", dir / "a" / "pic.png");
     writePng("b/pic.png", 2, 2);
+    age("a/pic.png");
+    age("b/pic.png");
     auto* files = FileUtils::getInstance();
     const auto oldFolders = files->getSearchPaths();
     files->setSearchPaths({"a", "b"});

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "engine/particles.h"
 #include "scene_fixture.h"
 
@@ -87,7 +89,8 @@ TEST_F(ParticleTest, AMissingOrMalformedFileGivesAnInactiveSystem) {
     }
 }
 
-// Descriptions are kept between creations; a file that changed on disk is read again.
+// Descriptions are kept between creations; a file that changed on disk is read again, even when
+// rewritten at once at the same size (the file system's clock may not have moved).
 TEST_F(ParticleTest, ARewrittenDescriptionIsReadAgain) {
     auto description = [](int maxParticles) {
         const std::string xml = "<plist><dict><key>maxParticles</key><integer>" + std::to_string(maxParticles) +
@@ -97,7 +100,9 @@ TEST_F(ParticleTest, ARewrittenDescriptionIsReadAgain) {
     const std::string file = description(0);
     EXPECT_FALSE(ParticleSystem::create(file)->isActive());
     EXPECT_FALSE(ParticleSystem::create(file)->isActive());
-    description(20);
+    const auto written = std::filesystem::last_write_time(file);
+    description(5);
+    std::filesystem::last_write_time(file, written);  // as a coarse clock would leave it
     ParticleSystem* ps = ParticleSystem::create(file);
     EXPECT_TRUE(ps->isActive());
     run(ps, 0.3);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +21,11 @@ struct SearchOrder {
     bool operator==(const SearchOrder&) const = default;
 };
 
+// Far coarser than any file system's clock that we run on (a jiffy on Linux).
+constexpr int64_t kClockGrainNs = 1'000'000'000;
+
 struct KnownPicture {
-    FileStamp stamp;
+    ReadStamp stamp;
     PictureSize size;
 };
 
@@ -50,6 +54,15 @@ void followSearchOrder(FileInfo& state, const FileUtils& files) {
 
 }  // namespace
 
+ReadStamp ReadStamp::takenNow(const FileStamp& stamp) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();  // the clock files are stamped by
+    return ReadStamp{stamp, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()};
+}
+
+bool ReadStamp::vouchesFor(const FileStamp& current) const {
+    return current == stamp && stamp.modifiedNs + kClockGrainNs < readAtNs;
+}
+
 std::optional<FileStamp> stampOf(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -77,12 +90,12 @@ PictureSize pictureSize(const ResolvedFile& file) {
     if (file.path.empty()) return {};
     FileInfo& state = info();
     auto known = state.pictures.find(file.path);
-    if (known != state.pictures.end() && known->second.stamp == file.stamp) return known->second.size;
+    if (known != state.pictures.end() && known->second.stamp.vouchesFor(file.stamp)) return known->second.size;
     PictureSize size;
     int channels = 0;
     if (!stbi_info(file.path.c_str(), &size.width, &size.height, &channels) || size.width <= 0 || size.height <= 0)
         size = PictureSize{};
-    state.pictures[file.path] = KnownPicture{file.stamp, size};
+    state.pictures[file.path] = KnownPicture{ReadStamp::takenNow(file.stamp), size};
     return size;
 }
 

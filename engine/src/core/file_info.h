@@ -16,6 +16,16 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// A stamp taken when the file's content was read. A file rewritten within one tick of the file
+// system's clock and at the same size keeps both, so the stamp vouches for the content only once
+// the file was older than that when it was read; a younger file is read again each time.
+struct ReadStamp {
+    FileStamp stamp;
+    int64_t readAtNs = 0;
+    static ReadStamp takenNow(const FileStamp& stamp);
+    bool vouchesFor(const FileStamp& current) const;
+};
+
 // The regular file's stamp; nothing when there is no regular file at `path`.
 std::optional<FileStamp> stampOf(const std::string& path);
 

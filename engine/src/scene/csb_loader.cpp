@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 struct CacheEntry {
-    core::FileStamp stamp;
+    core::ReadStamp stamp;
     std::shared_ptr<const scenefile::Loaded> loaded;
 };
 
@@ -242,7 +242,7 @@ std::shared_ptr<const Loaded> load(const std::string& file, std::string& error) 
         return nullptr;
     }
     auto it = cache().find(path);
-    if (it != cache().end() && it->second.stamp == found.stamp) return it->second.loaded;
+    if (it != cache().end() && it->second.stamp.vouchesFor(found.stamp)) return it->second.loaded;
 
     auto bytes = FileUtils::getInstance()->getDataFromFile(path);
     if (!bytes) {
@@ -256,7 +256,7 @@ std::shared_ptr<const Loaded> load(const std::string& file, std::string& error) 
     if (!error.empty()) return nullptr;
     loaded->scene = csb::GetScene(loaded->bytes.data());
     loaded->timeline = decodeTimeline(file, loaded->scene);
-    cache()[path] = CacheEntry{found.stamp, loaded};
+    cache()[path] = CacheEntry{core::ReadStamp::takenNow(found.stamp), loaded};
     return loaded;
 }
 

@@ -159,7 +159,7 @@ std::string pictureFor(const std::string& written, const std::string& file) {
 // Parsed descriptions by full path. Levels create the same few systems on every entry; reading
 // and parsing their XML each time was most of building a level.
 struct KnownDescription {
-    core::FileStamp stamp;
+    core::ReadStamp stamp;
     ParticleSystem::Config config;
 };
 
@@ -180,7 +180,7 @@ const ParticleSystem::Config* description(const std::string& plistFile) {
     auto& known = knownDescriptions();
     if (!file.path.empty()) {
         auto it = known.find(file.path);
-        if (it != known.end() && it->second.stamp == file.stamp) return &it->second.config;
+        if (it != known.end() && it->second.stamp.vouchesFor(file.stamp)) return &it->second.config;
     }
     auto bytes = file.path.empty() ? std::nullopt : FileUtils::getInstance()->getDataFromFile(file.path);
     if (!bytes) {
@@ -195,7 +195,7 @@ const ParticleSystem::Config* description(const std::string& plistFile) {
         return nullptr;
     }
     KnownDescription& entry = known[file.path];
-    entry = KnownDescription{file.stamp, readConfig(*root)};
+    entry = KnownDescription{core::ReadStamp::takenNow(file.stamp), readConfig(*root)};
     return &entry.config;
 }
 
