@@ -359,9 +359,9 @@ bool sawSince(const std::vector<T>& records, size_t& mark, bool sinceLastCheck, 
 }  // namespace
 
 bool Game::sawLog(const std::string& text, bool sinceLastCheck) {
-    return sawSince(logLines(), logMark_, sinceLastCheck, [&](const std::string& line) {
-        return line.rfind("D/", 0) == 0 && line.find(text) != std::string::npos;
-    });
+    // Any line as written with its tag: the game's debug lines and the engine's errors alike.
+    return sawSince(logLines(), logMark_, sinceLastCheck,
+                    [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 bool Game::sawSound(const std::string& text, bool sinceLastCheck) {

@@ -173,6 +173,8 @@ TEST_F(HarnessTest, ChecksLookAtWhatHappenedSinceThePreviousCheckOfTheSameKind) 
     EXPECT_TRUE(game.sawLog("probe line 1", false));
     EXPECT_TRUE(game.sawSound("probe-pop"));  // the log check did not move the sound mark
     EXPECT_FALSE(game.sawSound("probe-pop"));
+    engine::logError("probe file %s unreadable", "x.plist");
+    EXPECT_TRUE(game.sawLog("E/engine: probe file x.plist unreadable")) << "error lines count, with their tag";
 }
 
 harness::ScriptError runScript(harness::Game& game, const std::string& text) {
