@@ -477,5 +477,5 @@ def stand_in(level):
 
 if __name__ == "__main__":
     room()
-    for level in (2, 4):  # the washroom's files (Level3*) come from washroom.py
-        stand_in(level)
+    # The kitchen's files (Level2*) come from kitchen.py, the washroom's files (Level3*) from washroom.py,
+    # the garden's files (Level4*) from garden.py.
