@@ -80,7 +80,7 @@ def girl(name, pos, fill, hair, wand=False):
         chain = ["centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"]
         inner = sprite("girlWand", (0, 20), (10, 56), "#ffd700", picture="levels/girlWand.png", label=False)
         for bone in reversed(chain):
-            inner = {"type": "bone", "name": bone, "pos": [12 if bone != "centerBone" else 0, 8], "children": [inner]}
+            inner = {"type": "bone", "name": bone, "pos": [7 if bone != "centerBone" else 0, 8], "children": [inner]}
         children.append(inner)
     return {"type": "skeleton", "name": name, "pos": list(pos), "children": children}
 
