@@ -64,10 +64,20 @@ void OpeningStages::buildBin() {
         setup.pieces.push_back(level_.child("item" + std::to_string(k)));
         LevelFrame::childOf(binBack_, "binItem" + std::to_string(k))->setVisible(false);
     }
+    if (!values_.itemParticleStem.empty())
+        for (int k = 1; k <= values_.itemCount; ++k)
+            itemParticles_.push_back(
+                LevelFrame::stoppedParticle(level_.levelRoot, values_.itemParticleStem + std::to_string(k)));
     setup.index = &level_.pickedItem;
     setup.target = [this](int) { return binBack_; };
-    setup.onPick = [this](int) { level_.showHand(values_.itemHand); };
-    setup.hint = [this](int k) { level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f); };
+    setup.onPick = [this](int k) {
+        level_.showHand(values_.itemHand);
+        if (!itemParticles_.empty()) LevelFrame::stop(itemParticles_[k]);
+    };
+    setup.hint = [this](int k) {
+        if (!itemParticles_.empty()) LevelFrame::restart(itemParticles_[k]);
+        level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f);
+    };
     setup.onDrop = [this](PieceSet&, int k) { dropInBin(k); };
     items = std::make_unique<PieceSet>(level_, std::move(setup));
 }
@@ -87,6 +97,7 @@ void OpeningStages::buildObjects() {
         setup.parkFrame = values_.objects[i].frame;
         setup.hand = values_.objects[i].hand.value_or(replace->getPosition());
         setup.home = values_.objects[i].home;
+        setup.bandHome = values_.objects[i].bandHome;
         setup.hint = [this, j] { level_.playMain("place" + std::to_string(j), true); };
         setup.onDone = [this, j] { placed(j); };
         if (values_.placesMarked) {
@@ -132,12 +143,15 @@ void OpeningStages::cutScene() {
         {6.8, [&l] { LevelFrame::play(l.girl2Timeline, "ani1", true); }},
         {7.8, [&l] { l.playMain("girlOut", false); }},
         {7.8, [&l] { l.charAni(); }},
-        {values_.girl2InAt, [&l] { l.playMain("girl2In", false); }},
+        {values_.girl2InAt, [this] { level_.playMain(values_.girl2InAnimation, false); }},
         {values_.girl2InAt + 2, [&l] { l.playMain("popIn", false); }},
         {values_.girl2InAt + 3, [&l] { l.playEffect("sounds/tool/pop1.mp3"); }},
         {values_.girl2InAt + 6, [&l] { l.playMain("popOut", false); }},
-        {values_.girl2InAt + 9, [&l] { l.playMain("btnIn", false); }},
-        {values_.girl2InAt + 12, [&l] {
+        {values_.girl2InAt + 8, [this] {
+             if (values_.girlsOutAgain) level_.playMain("girlOut1", false);
+         }},
+        {values_.girl2InAt + (values_.girlsOutAgain ? 10 : 9), [&l] { l.playMain("btnIn", false); }},
+        {values_.girl2InAt + (values_.girlsOutAgain ? 13 : 12), [&l] {
              l.playMain("btn1", true);
              l.trayGate[1] = 1;
          }},
@@ -154,7 +168,12 @@ void OpeningStages::openBin() {
         .wait(1.5)
         .then([this] {
             level_.binCount = 0;
-            for (int k = 0; k < items->size(); ++k) level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f);
+            for (int k = 0; k < items->size(); ++k) {
+                if (itemParticles_.empty())
+                    level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f);
+                else
+                    LevelFrame::restart(itemParticles_[k]);
+            }
             items->armAll();
         })
         .runOn(binBack_);
@@ -345,7 +364,7 @@ void ClosingStages::closeGift() {
     if (values_.giftTickHidesBox) box_->setScale(0);
     level_.closePanel(5, 0, [this] {
         level_.playMain("sprayIn", false);
-        Steps().wait(1.5).hintAndArm(level_.mainTimeline, "sprayBlink", sprayGate).runOn(&level_);
+        Steps().wait(1.5).hintAndArm(level_.mainTimeline, "sprayBlink", sprayGateUsed()).runOn(&level_);
     });
 }
 
@@ -375,5 +394,5 @@ void ClosingStages::addBoxTo() {
     for (auto& dot : dots) addDragTarget(level_, *dot);
     level_.onBegan(oneShotTap(level_, boxGate, box_, [this] { openBox(); }));
     level_.onBegan(tickTap(level_, giftTickGate, [this] { closeGift(); }));
-    level_.onBegan(oneShotTap(level_, sprayGate, spray_, [this] { spray(); }));
+    level_.onBegan(oneShotTap(level_, sprayGateUsed(), spray_, [this] { spray(); }));
 }

@@ -20,6 +20,7 @@ struct PlacedObject {
     int frame;          // main timeline frame parked while it is carried
     engine::Vec2 home;  // where a drag return sends it
     std::optional<engine::Vec2> hand = {};  // hint point while carried (default: its place)
+    std::optional<engine::Vec2> bandHome = {};  // where the top band sends it (default: home)
 };
 
 struct OpeningValues {
@@ -33,6 +34,11 @@ struct OpeningValues {
     std::string placeStem = "replace";  // the objects' places: placeStem + j
     bool placesMarked = false;          // places pulse, shown only while their object is carried
     double girl2InAt = 10.8;            // the cut scene's second half runs from girl 2's entrance
+    std::string girl2InAnimation = "girl2In";
+    bool girlsOutAgain = false;  // "girlOut1" 2 s after "popOut", the tray 1 s later than otherwise
+    // The loose items' particles (stem + k): restarted when the bin comes in, in place of the pulse;
+    // an item's particle stops while it is carried and restarts with its pulse on a drag return.
+    std::string itemParticleStem = {};
 };
 
 // The wand assembly of work panel 1, piece k parked at frames[k]; onComplete runs 2 s after the
@@ -72,6 +78,7 @@ private:
     engine::Node* binBack_ = nullptr;
     engine::Sprite* itemDrop_ = nullptr;
     engine::ParticleSystem* binPart_ = nullptr;
+    std::vector<engine::ParticleSystem*> itemParticles_;
 };
 
 struct FloorTool {
@@ -92,6 +99,7 @@ struct ClosingValues {
     engine::Vec2 boxHand{588, 344};
     bool hasShinePart = true;
     bool giftTickHidesBox = true;  // else "box" keeps its scale and goes with work panel 5
+    Gate* sprayGate = nullptr;      // a level flag that also serves the spray (default: its own)
     double sprayPraiseAt = 7;
 };
 
@@ -111,6 +119,7 @@ public:
     std::vector<std::unique_ptr<DragTool>> dots;
     std::vector<Gate> dotGates;
     Gate boxGate = 0, giftTickGate = 0, sprayGate = 0;
+    Gate& sprayGateUsed() { return values_.sprayGate ? *values_.sprayGate : sprayGate; }
 
 private:
     void buildFloor();

@@ -96,30 +96,39 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
     ActionTimeline* timeline = level.panelTimeline(setup.panel);
     std::vector<Node*> outlines;
     PieceSet::Setup set;
+    const bool outlined = setup.commonTarget.empty();
     for (int k = 1; k <= setup.count; ++k) {
         set.pieces.push_back(LevelFrame::childOf(panel, setup.pieceStem + std::to_string(k)));
+        if (!outlined) continue;
         outlines.push_back(LevelFrame::childOf(panel, setup.outlineStem + std::to_string(k)));
         outlines.back()->setVisible(false);
     }
     set.index = setup.index;
-    set.target = [outlines](int k) { return outlines[k]; };
-    set.onPick = [timeline, outlines, frames = setup.frames](int k) {
+    if (outlined) {
+        set.target = [outlines](int k) { return outlines[k]; };
+    } else {
+        Node* common = LevelFrame::childOf(panel, setup.commonTarget);
+        set.target = [common](int) { return common; };
+    }
+    set.onPick = [&level, timeline, outlines, frames = setup.frames, hands = setup.hands](int k) {
         LevelFrame::park(timeline, frames[k]);
-        outlines[k]->setVisible(true);
+        if (!outlines.empty()) outlines[k]->setVisible(true);
+        if (!hands.empty()) level.showHand(hands[k]);
     };
-    set.hint = [timeline](int k) { LevelFrame::play(timeline, "stick" + std::to_string(k + 1), true); };
+    set.hint = [timeline, stem = setup.hintStem](int k) { LevelFrame::play(timeline, stem + std::to_string(k + 1), true); };
     set.onDrop = [&level, timeline, outlines, setup](PieceSet& pieces, int k) {
-        outlines[k]->setVisible(false);
+        if (!outlines.empty()) outlines[k]->setVisible(false);
         Steps steps;
-        steps.then([&level, timeline, k] {
-            LevelFrame::play(timeline, "stickMove" + std::to_string(k + 1), false);
-            level.playEffect("sounds/tool/drag.mp3");
+        steps.then([&level, timeline, k, setup] {
+            LevelFrame::play(timeline, setup.moveStem + std::to_string(k + 1), false);
+            level.playEffect("sounds/tool/drag.mp3", setup.loopDropSound);
         });
         steps.wait(setup.settleExtraWait).wait(1.5);
         if (k + 1 < setup.count) {
-            steps.then([&level, &pieces, timeline, k] {
+            steps.then([&level, &pieces, timeline, k, setup] {
+                if (setup.stopEffectsBeforeVoice) level.stopAllEffect();
                 level.voiceAndBurst();
-                LevelFrame::play(timeline, "stick" + std::to_string(k + 2), true);
+                LevelFrame::play(timeline, setup.hintStem + std::to_string(k + 2), true);
                 pieces.arm(k + 1);
                 level.touchOn();
             });
@@ -157,7 +166,8 @@ LevelFrame::BeganTest DragTool::began() {
 LevelFrame::MovedStep DragTool::moved() {
     return [this](Vec2 point) {
         if (!*setup_.gate || !drag) return;
-        bool followed = followTouch(level_, setup_.node, point, drag, [this] { dragReturn(); });
+        bool followed = followTouch(level_, setup_.node, point, drag,
+                                    [this] { dragReturn(setup_.bandHome.value_or(setup_.home)); });
         if (followed && setup_.onFollow) setup_.onFollow(point);
         if (setup_.onEveryMove) setup_.onEveryMove(point);
         level_.stopTrail();
@@ -180,7 +190,9 @@ LevelFrame::EndedStep DragTool::ended() {
     };
 }
 
-void DragTool::dragReturn() {
+void DragTool::dragReturn() { dragReturn(setup_.home); }
+
+void DragTool::dragReturn(Vec2 to) {
     drag = 0;
     level_.loopSound = 0;
     level_.touchOff();
@@ -188,7 +200,7 @@ void DragTool::dragReturn() {
     if (setup_.onReturn) setup_.onReturn();
     level_.stopAllEffect();
     if (setup_.particle) setup_.particle->stopSystem();
-    wayHome(setup_.home)
+    wayHome(to)
         .wait(0.2)
         .then([this] {
             if (setup_.hint) setup_.hint();
@@ -299,7 +311,7 @@ LevelFrame::BeganTest DesignGrid::cells(Use& use) {
     return [this, &use](Vec2 point) {
         for (int n = 1; n <= 6; ++n) {
             if (!use.cellGates[n - 1] || !level_.insideIn(cells_[n - 1], grid_, point)) continue;
-            level_.selectionSound();
+            level_.playEffect(use.pickSound);
             level_.stopTrail();
             level_.hideHand();
             use.onPick(n);

@@ -77,6 +77,13 @@ struct AssemblySetup {
     std::function<void()> beforeCompletion;  // first step of the completion
     std::function<void()> onComplete;        // 2 s after the completion sound
     int32_t* index = nullptr;
+    // A set whose pieces all go into one part of the panel (the kitchen's nails into the hinge)
+    // names it here and has no outlines; its pieces may point the hand at their own spots.
+    std::string commonTarget = {};
+    std::vector<engine::Vec2> hands = {};
+    std::string hintStem = "stick", moveStem = "stickMove";
+    bool loopDropSound = false;        // the drop sound lasts until the next step stops all effects
+    bool stopEffectsBeforeVoice = false;
 };
 std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& setup);
 
@@ -103,6 +110,7 @@ public:
         const char* voiceFolder = nullptr;          // this tool's praise voice, when not the level's
         std::optional<engine::Vec2> doneHome = {};  // where a completed tool goes (default: home)
         std::function<void()> onReturn = {};        // first steps of a drag return (a marked place hides)
+        std::optional<engine::Vec2> bandHome = {};  // where the top band sends it (default: home)
     };
     DragTool(LevelFrame& level, Setup setup) : level_(level), setup_(std::move(setup)) {}
 
@@ -110,6 +118,7 @@ public:
     LevelFrame::MovedStep moved() override;
     LevelFrame::EndedStep ended() override;
     void dragReturn();
+    void dragReturn(engine::Vec2 to);
     engine::Node* node() const { return setup_.node; }
     // The way home of a tool whose scrub is complete: the completion and floor sounds and the burst
     // at once, then on the tool: back home in 0.2 s (a tray tool hides and shows its icon again),
@@ -155,6 +164,7 @@ public:
     struct Use {
         std::array<Gate, 6> cellGates{};
         std::function<void(int n)> onPick;  // n = 1..6
+        std::string pickSound = "sounds/selection.mp3";
     };
     DesignGrid(LevelFrame& level, engine::Node* grid);
 

@@ -1,0 +1,465 @@
+#!/usr/bin/env python3
+"""Writes the kitchen's stand-in scene sources: Resources/scenes/Level2.json (the kitchen and its
+main timeline), Level2Working1..5.json (the close-ups) and Level2Girl1.json (girl 1's timeline,
+which the garden runs too).
+
+Run it after changing the layout: python3 Resources/scenes-src/kitchen.py
+The work panels sit at (0, 0), scale 1, so their children share the layer's coordinates; the points
+the level code uses (homes, hint points, rest points) are repeated here as constants."""
+import json
+import math
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes")
+declared = set()
+
+
+def sprite(name, pos, size, fill, picture=None, **extra):
+    """A sprite with an inline stand-in picture (declared once per picture name). Pictures are the
+    kitchen's own ("levels/kitchen/...") unless the game asks for the name itself."""
+    picture = picture or f"levels/kitchen/{name}.png"
+    node = {"type": "sprite", "name": name, "pos": list(pos), "picture": picture}
+    if picture not in declared:
+        declared.add(picture)
+        if len(fill) == 5:  # "#rgba" shorthand
+            fill = "#" + "".join(c * 2 for c in fill[1:])
+        node.update({"fill": fill, "size": list(size)})
+    node.update(extra)
+    return node
+
+
+def group(name, pos=(0, 0), children=(), **extra):
+    node = {"name": name, "pos": list(pos), "children": list(children)}
+    node.update(extra)
+    return node
+
+
+def particle(name, pos, plist="particles/explosion.plist"):
+    return {"type": "particle", "name": name, "pos": list(pos), "plist": plist, "active": False}
+
+
+def pulse(track, start, end, node, peak=1.15):
+    mid = (start + end) // 2
+    track.setdefault(node, {}).setdefault("scale", []).extend([[start, 1], [mid, peak, "inout"], [end, 1]])
+
+
+def move(track, node, start, end, a, b, ease="inout"):
+    track.setdefault(node, {}).setdefault("pos", []).extend([[start, list(a), ease], [end, list(b)]])
+
+
+def appear(track, node, frame, shown=True, before=None):
+    keys = track.setdefault(node, {}).setdefault("visible", [])
+    if before is not None and not keys:
+        keys.append([0, before])
+    keys.append([frame, shown])
+
+
+def wiggle(track, node, start, end, degrees=25):
+    third = (end - start) // 3
+    track.setdefault(node, {}).setdefault("rot", []).extend(
+        [[start, 0], [start + third, degrees, "inout"], [start + 2 * third, -degrees, "inout"], [end, 0]])
+
+
+def write(name, data):
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def timeline_file(name, target, anims, tracks):
+    duration = max(last for _, last in anims.values()) + 10
+    write(name, {"timeline": {"target": target, "fps": 60, "duration": duration, "animations": anims,
+                              "tracks": tracks}})
+
+
+# ------------------------------------------------------------------------------------ the layout
+
+GIRL_SPOTS = [(50, 300), (125, 300)]
+TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
+OFF_TRAY = 1040
+BIN_SPOT = (220, 175)            # the hand's point while a loose item is carried
+ITEMS = [(300, 60), (360, 150), (420, 70), (480, 150), (540, 60), (600, 150), (660, 70)]
+PLACE_HOMES = [(183, 230), (701, 230), (455, 235)]
+REPLACES = [(380, 500), (490, 505), (600, 500)]
+TOOL_REST = (900, 369)
+JUG_HOME = (307, 304)
+BOWL = (550, 370)                # the jug's hint point
+SPOON_IN_BOWL = (585, 385)
+SPOON_SCOOPED = (496, 269)       # home while carrying mortar
+SPOON_SMOOTHING = (588, 414)     # home while smoothing
+SPOON_DONE = (511, 532)
+CRACK = (727, 485)               # the smoothing hint (727, 530) points at its top
+CABINET = (650, 290)
+FRIDGE = (240, 420)              # the fridge door's hint (260, 410)
+CLOTH_HOME = (811, 132)
+BOX_DOTS = [(385, 187), (466, 287), (634, 267), (560, 180)]
+
+# Hinge close-up: the nails' hint points cluster on the hinge, the hammer sits at its hint point.
+HINGE = (405, 305)
+NAIL_HOMES = [(620, 440), (700, 440), (620, 340), (700, 340)]
+NAIL_SPOTS = [(397, 322), (395, 290), (416, 322), (415, 288)]
+NAIL_PARKS = [30, 130, 235, 340]
+HAMMER = (290, 297)
+
+# Fridge close-up: the tools rest on their buttons at (891, 302); both rub the fridge's inside
+# where their hint (311, 333) points; the bin comes up where the carried item's hint (580, 160) is.
+TOOL_BUTTONS = [(891, 402), (891, 302), (891, 202)]
+FRIDGE_INSIDE = (311, 333)
+FRIDGE_ITEMS = [(255, 430), (365, 430), (255, 335), (365, 335), (255, 240), (365, 240)]
+FRIDGE_BIN = (580, 160)
+
+# Sink close-up: the sponge's hint (540, 296) is the plate, the rinse hint (699, 320) the tap.
+PLATE = (540, 296)
+TAP = (699, 350)
+SPONGE_HOME = (296, 402)
+
+
+def girl(name, pos, fill, hair):
+    chain = ["centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"]
+    inner = sprite("girlWand", (0, 20), (10, 56), "#ffd700", label=False)
+    for bone in reversed(chain):
+        inner = {"type": "bone", "name": bone, "pos": [12 if bone != "centerBone" else 0, 8], "children": [inner]}
+    lower = name.lower()
+    body = sprite(lower + "Body", (0, 52), (76, 105), fill, label=name[:-1] + " " + name[-1])
+    hair_node = sprite(lower + "Hair", (0, 128), (64, 60), hair, shape="ellipse", label=False)
+    face = sprite(lower + "Face", (0, 122), (46, 46), "#f3c8a0", shape="circle", label=":)")
+    return {"type": "skeleton", "name": name, "pos": list(pos), "children": [body, hair_node, face, inner]}
+
+
+def wand_panel():
+    """Work panel 1: four wand pieces beside their outlines and the assembled wand (the hint after
+    the fourth piece, (435, 320), is the assembled wand)."""
+    shadows = [(435, 410), (435, 350), (435, 290), (435, 230)]
+    homes = [(300, 440), (300, 330), (660, 440), (660, 330)]
+    children = [sprite("panel1Back", (480, 340), (700, 400), "#ffefd5", label=False)]
+    children += [sprite(f"stickShadow{k}", shadows[k - 1], (70, 50), "#5558", visible=False) for k in range(1, 5)]
+    children += [sprite(f"stickBtn{k}", homes[k - 1], (70, 50), "#d9a441") for k in range(1, 5)]
+    children.append(sprite("fullStick", (435, 320), (60, 220), "#ffd700", visible=False))
+    tracks, anims = {}, {}
+    starts, parks = [0, 100, 200, 300], [30, 130, 235, 340]
+    for k in range(1, 5):
+        anims[f"stick{k}"] = [starts[k - 1], parks[k - 1] - 1]
+        pulse(tracks, starts[k - 1], parks[k - 1] - 1, f"stickBtn{k}")
+        anims[f"stickMove{k}"] = [parks[k - 1], parks[k - 1] + 30]
+        move(tracks, f"stickBtn{k}", parks[k - 1], parks[k - 1] + 30, homes[k - 1], shadows[k - 1])
+    appear(tracks, "fullStick", 370, True, before=False)
+    for k in range(1, 5):
+        appear(tracks, f"stickBtn{k}", 370, False, before=True)
+    anims["stickOut"] = [400, 430]
+    tracks.setdefault("fullStick", {})["scale"] = [[400, 1], [430, 0, "in"]]
+    return group("working1", children=children, z=3), anims, tracks
+
+
+def hinge_panel():
+    children = [sprite("panel2Back", (480, 340), (700, 400), "#e6f0ff", label="cabinet hinge"),
+                sprite("kabza", HINGE, (70, 90), "#998", label="hinge")]
+    children += [sprite(f"nail{k}", NAIL_HOMES[k - 1], (18, 50), "#aab", label=False) for k in range(1, 5)]
+    children.append(sprite("hammer", HAMMER, (60, 80), "#864"))
+    tracks, anims = {}, {}
+    starts = [0, 100, 200, 300]
+    for k in range(1, 5):
+        park = NAIL_PARKS[k - 1]
+        anims[f"nail{k}"] = [starts[k - 1], park - 1]
+        pulse(tracks, starts[k - 1], park - 1, f"nail{k}", 1.3)
+        # The nail is taken from the hinge, where it was dropped, into its hole.
+        anims[f"nailMove{k}"] = [park + 1, park + 30]
+        tracks[f"nail{k}"]["pos"] = [[park, list(NAIL_HOMES[k - 1]), "step"], [park + 1, list(NAIL_SPOTS[k - 1])]]
+        tracks[f"nail{k}"]["scale"].extend([[park + 1, 1], [park + 30, 0.9, "in"]])
+    for r in range(1, 5):
+        start = 360 + (r - 1) * 50
+        anims[f"hammerMove{r}"] = [start, start + 40]
+        move(tracks, "hammer", start, start + 15, HAMMER, (HINGE[0] - 40, HINGE[1] + 10))
+        move(tracks, "hammer", start + 25, start + 40, (HINGE[0] - 40, HINGE[1] + 10), HAMMER)
+        tracks["hammer"].setdefault("rot", []).extend([[start + 15, 0], [start + 20, -45, "in"], [start + 25, 0]])
+    return group("working2", children=children, z=3), anims, tracks
+
+
+def fridge_panel():
+    children = [sprite("panel3Back", (520, 340), (800, 400), "#f4fbff", label="fridge"),
+                sprite("fridgeDummy", FRIDGE_INSIDE, (240, 300), "#dde", label=False),
+                sprite("fridgeDust", FRIDGE_INSIDE, (240, 300), "#8a7a55aa", label="dirt")]
+    icons = ["binIcon", "sprayIcon", "spongeIcon"]
+    for k in range(1, 4):
+        children.append(sprite(f"itemBtn{k}", TOOL_BUTTONS[k - 1], (70, 70), "#fff", picture=f"levels/kitchen/itemBtn{k}.png",
+                               label=False, children=[sprite("item", (35, 35), (54, 54), "#468",
+                                                             picture=f"levels/kitchen/{icons[k - 1]}.png")]))
+    children += [sprite(f"fItem{k}", FRIDGE_ITEMS[k - 1], (50, 50), "#9b6", picture=f"fDust/{k}.png")
+                 for k in range(1, 7)]
+    children.append(sprite("binBack", (FRIDGE_BIN[0], -120), (130, 130), "#575", picture="levels/kitchen/fridgeBin.png",
+                           label="bin", children=[sprite("itemDrop", (65, 65), (50, 50), "#9b6", picture="fDust/1.png",
+                                                         visible=False)]))
+    children.append(sprite("fspray", TOOL_BUTTONS[1], (50, 90), "#4cf", visible=False,
+                           children=[particle("sprayPart", (25, 90))]))
+    children.append(sprite("sponge", TOOL_BUTTONS[1], (70, 50), "#fd4", picture="levels/kitchen/fridgeSponge.png",
+                           visible=False))
+    children.append(particle("dustPart1", FRIDGE_INSIDE))
+    tracks, anims = {}, {}
+    for k, (a, b) in enumerate([(0, 40), (41, 80), (81, 120)], start=1):
+        anims[f"btn{k}"] = [a, b]
+        pulse(tracks, a, b, f"itemBtn{k}")
+    # Parked at 145 while a tool is carried: the bin is away then.
+    anims["binIn"] = [150, 190]
+    move(tracks, "binBack", 150, 190, (FRIDGE_BIN[0], -120), FRIDGE_BIN, "out")
+    anims["itemDrop"] = [191, 230]
+    tracks["binBack/itemDrop"] = {"pos": [[191, [65, 190]], [230, [65, 65], "in"]],
+                                  "visible": [[0, False], [191, True], [230, False]]}
+    anims["binOut"] = [240, 280]
+    move(tracks, "binBack", 240, 280, FRIDGE_BIN, (FRIDGE_BIN[0], -120), "in")
+    return group("working3", children=children, z=3), anims, tracks
+
+
+def sink_panel():
+    children = [sprite("panel4Back", (480, 340), (700, 400), "#e8f8ff", label="sink"),
+                sprite("nulll", TAP, (70, 110), "#9ab", label="tap"),
+                sprite("plate", (PLATE[0], -150), (150, 150), "#cb9", picture="plate/plate1/1.png", shape="circle",
+                       children=[sprite("plateSoap", (75, 75), (150, 150), "#ffffffdd", shape="circle", label="soap",
+                                        opacity=0)]),
+                sprite("sponge", SPONGE_HOME, (70, 50), "#fd4", picture="levels/kitchen/plateSponge.png"),
+                particle("washedPart", PLATE),
+                particle("soapPart", PLATE)]
+    tracks, anims = {}, {}
+    anims["plateIn"] = [0, 40]
+    move(tracks, "plate", 0, 40, (PLATE[0], -150), PLATE, "out")
+    anims["spongeBlink"] = [50, 110]
+    pulse(tracks, 50, 110, "sponge")
+    anims["plateOut"] = [120, 160]
+    move(tracks, "plate", 120, 160, PLATE, (1100, PLATE[1]), "in")
+    return group("working4", children=children, z=3), anims, tracks
+
+
+def box_panel():
+    lines = []
+    for i in range(1, 4):
+        (x0, y0), (x1, y1) = BOX_DOTS[i - 1], BOX_DOTS[i]
+        length = math.hypot(x1 - x0, y1 - y0)
+        angle = -math.degrees(math.atan2(y1 - y0, x1 - x0))
+        lines.append(sprite(f"line{i}", ((x0 + x1) / 2, (y0 + y1) / 2), (round(length), 10), "#f4a",
+                            picture=f"levels/kitchen/line{i}.png", label=False, opacity=0, rot=round(angle, 1)))
+    children = [sprite("panel5Back", (480, 340), (700, 400), "#fef", label="gift box")] + lines
+    children += [sprite(f"dummy{i}", BOX_DOTS[i - 1], (40, 40), "#f4a", picture="levels/kitchen/dot.png",
+                        shape="circle") for i in range(1, 5)]
+    children += [sprite("box", (588, 344), (120, 100), "#f6c", scale=0),
+                 particle("round", BOX_DOTS[0], "particles/moveParticle.plist"),
+                 particle("shineStar", (588, 344))]
+    tracks = {}
+    anims = {"hand1": [0, 59], "hand2": [61, 119], "hand3": [121, 169], "boxIn": [180, 220], "open": [230, 280]}
+    pulse(tracks, 0, 59, "dummy1")
+    pulse(tracks, 61, 119, "dummy2")
+    pulse(tracks, 121, 169, "dummy3")
+    tracks["box"] = {"scale": [[180, 0], [220, 1, "out"], [230, 1], [255, 1.2, "inout"], [280, 1]]}
+    return group("working5", children=children, z=3), anims, tracks
+
+
+# ------------------------------------------------------------------------------ the main timeline
+
+def main_timeline():
+    t, a = {}, {}
+    # The intro and the cut scene: the girls walk in, swap places and step aside.
+    a["girlIn"] = [1, 60]
+    move(t, "Girl1", 1, 60, (-100, GIRL_SPOTS[0][1]), GIRL_SPOTS[0])
+    move(t, "Girl2", 1, 60, (-100, GIRL_SPOTS[1][1]), GIRL_SPOTS[1])
+    a["girlOut"] = [61, 100]
+    move(t, "Girl1", 61, 100, GIRL_SPOTS[0], GIRL_SPOTS[1])
+    a["girlIn1"] = [101, 140]
+    move(t, "Girl2", 101, 140, GIRL_SPOTS[1], GIRL_SPOTS[0])
+    appear(t, "spider", 141, True, before=False)
+    a["popIn"] = [141, 170]
+    t["pop"] = {"scale": [[141, 0], [170, 1, "out"], [171, 1], [200, 0, "in"]]}
+    a["popOut"] = [171, 200]
+    a["girlOut1"] = [205, 235]
+    t["Girl1"]["scale"] = [[205, 1], [220, 1.08, "inout"], [235, 1]]
+    a["btnIn"] = [240, 280]
+    for k in range(1, 6):
+        move(t, f"btn{k}", 240, 280, (OFF_TRAY, TRAY[k - 1][1]), TRAY[k - 1])
+    move(t, "btnGrid", 240, 280, (OFF_TRAY, 340), (900, 340))
+    a["btn1"] = [281, 320]
+    pulse(t, 281, 320, "btn1")
+
+    # The bin
+    a["binIn"] = [330, 370]
+    move(t, "binBack", 330, 370, (BIN_SPOT[0], 760), BIN_SPOT, "out")
+    a["itemDrop"] = [371, 410]
+    t["binBack/itemDrop"] = {"pos": [[371, [70, 190]], [410, [70, 70], "in"]],
+                             "visible": [[0, False], [371, True], [410, False]]}
+    a["binOut"] = [420, 460]
+    move(t, "binBack", 420, 460, BIN_SPOT, (BIN_SPOT[0], 760), "in")
+
+    # The three objects put back (parked at 690, 795, 895 while carried)
+    for j, (blink, park) in enumerate([(600, 690), (730, 795), (830, 895)], start=1):
+        a[f"place{j}"] = [blink, park - 1]
+        pulse(t, blink, park - 1, f"place{j}")
+        a[f"placeMove{j}"] = [park, park + 30]
+        move(t, f"place{j}", park, park + 30, PLACE_HOMES[j - 1], REPLACES[j - 1])
+
+    # The floor (parked at 1050) and the tray hints
+    for k, (s, e) in {2: (960, 999), 3: (1000, 1040), 4: (1060, 1100)}.items():
+        a[f"btn{k}"] = [s, e]
+        pulse(t, s, e, f"btn{k}")
+
+    # The wall: water into the bowl, mortar mixed, scooped, filled in and smoothed
+    a["bgIn"] = [1110, 1150]
+    for node in ("patchDummy", "spoon"):
+        appear(t, node, 1110, True, before=False)
+        appear(t, node, 2240, False)
+    t["patchDummy"]["scale"] = [[1110, 0], [1150, 1, "out"]]
+    a["jugIn"] = [1160, 1200]
+    appear(t, "jug", 1160, True, before=False)
+    move(t, "jug", 1160, 1200, (-60, JUG_HOME[1]), JUG_HOME, "out")
+    a["jugBlink"] = [1210, 1390]
+    pulse(t, 1210, 1300, "jug")
+    pulse(t, 1301, 1390, "jug")
+    # Parked at 1395 while the jug is carried; it pours from above the bowl, then goes.
+    a["jugMove"] = [1396, 1500]
+    t["jug"]["pos"].extend([[1395, list(JUG_HOME), "step"], [1396, [BOWL[0] - 50, BOWL[1] + 60]]])
+    t["jug"]["rot"] = [[1396, 0], [1420, -70, "out"], [1480, -70], [1500, 0]]
+    appear(t, "jug", 1500, False)
+    a["spoonBlink"] = [1510, 1560]
+    pulse(t, 1510, 1560, "spoon")
+    a["spoonMove"] = [1570, 1700]
+    wiggle(t, "spoon", 1570, 1700)
+    t["patchDummy/bowlMortar"] = {"visible": [[0, False], [1600, True], [2240, False]],
+                       "opacity": [[1600, 0], [1700, 255]]}
+    a["cOut"] = [1710, 1740]
+    t["patchDummy"]["scale"].extend([[1710, 1], [1725, 1.1, "inout"], [1740, 1]])
+    a["sblink"] = [1750, 1800]
+    pulse(t, 1750, 1800, "spoon")
+    a["smove"] = [1810, 1850]
+    move(t, "spoon", 1810, 1850, SPOON_IN_BOWL, SPOON_SCOOPED)
+    a["hand"] = [1860, 2070]
+    pulse(t, 1860, 1960, "spoon")
+    pulse(t, 1970, 2070, "spoon")
+    # Parked at 2080 while the spoon carries the mortar: the mortar goes into the crack and the
+    # spoon waits beside it, where it is picked up to smooth (parked at 2190).
+    a["paint1"] = [2081, 2130]
+    t["spoon"]["pos"].extend([[2080, list(SPOON_SCOOPED), "step"], [2081, [CRACK[0], CRACK[1] - 20]],
+                              [2130, list(SPOON_SMOOTHING), "inout"]])
+    appear(t, "cement", 2081, True, before=False)
+    t["cement"] = dict(t["cement"], scale=[[2081, 0.2], [2110, 1, "out"]])
+    a["cementBlink"] = [2140, 2185]
+    pulse(t, 2140, 2185, "cement", 1.08)
+    a["bowlOut"] = [2200, 2240]
+    t["patchDummy"]["scale"].extend([[2200, 1], [2240, 0, "in"]])
+    a["btn5"] = [2250, 2380]
+    pulse(t, 2250, 2310, "btn5")
+    pulse(t, 2320, 2380, "btn5")
+
+    # The cloth over the cabinet (parked at 2465 while carried)
+    a["clothIn"] = [2390, 2420]
+    appear(t, "cloth", 2390, True, before=False)
+    move(t, "cloth", 2390, 2420, (1040, CLOTH_HOME[1]), CLOTH_HOME, "out")
+    a["clothBlink"] = [2421, 2460]
+    pulse(t, 2421, 2460, "cloth")
+    a["clothOut"] = [2470, 2500]
+    move(t, "cloth", 2470, 2500, CLOTH_HOME, (1040, CLOTH_HOME[1]), "in")
+    appear(t, "cloth", 2500, False)
+
+    # The spray that ends the level
+    a["sprayIn"] = [2510, 2540]
+    appear(t, "spray", 2510, True, before=False)
+    a["sprayBlink"] = [2541, 2580]
+    pulse(t, 2541, 2580, "spray")
+    a["sprayMove"] = [2600, 2900]
+    t["spray"]["pos"] = [[2600, [820, 200]], [2700, [300, 320], "inout"], [2800, [650, 430], "inout"],
+                         [2900, [820, 200], "inout"]]
+    a["popIn2"] = [2910, 2940]
+    t["pop2"] = {"scale": [[2910, 0], [2940, 1, "out"], [2950, 1], [2980, 0, "in"]]}
+    a["popOut2"] = [2950, 2980]
+    return a, t
+
+
+def kitchen_nodes(panels):
+    tray_icons = ["binIcon", "brushIcon", "wiperIcon", "wallIcon", "hingeIcon"]
+    nodes = [
+        sprite("kitchenBg", (480, 320), (960, 640), "#efe6d2", label=False),
+        sprite("wallBand", (480, 470), (960, 180), "#e2d6bc", label=False),
+        # The chosen wall pattern covers the wall band.
+        sprite("bg2", (480, 470), (960, 180), "#e2d6bc", picture="levels/kitchen/bg2.png", label=False, visible=False),
+        sprite("paintCrack", CRACK, (120, 40), "#543", label="crack"),
+        sprite("cement", CRACK, (150, 70), "#aaa", label="mortar", visible=False),
+        sprite("cabnet", CABINET, (140, 120), "#b98b5a", label="cabinet"),
+        sprite("cabnetDust", CABINET, (130, 110), "#7d6c54aa", label="dust"),
+        sprite("fridgeDoor", FRIDGE, (100, 190), "#dfe8ee", label="fridge"),
+        group("clock", (200, 585), [sprite("clockFace", (0, 0), (80, 80), "#fff", shape="circle", label=False),
+                                    sprite("needle1", (0, 0), (6, 60), "#222", label=False, anchor=[0.5, 0.1]),
+                                    sprite("needle2", (0, 0), (4, 70), "#c22", label=False, anchor=[0.5, 0.1])]),
+        sprite("spider", (780, 590), (60, 50), "#333", label="spider", opacity=0, visible=False),
+        sprite("florWater", (450, 120), (440, 110), "#48c8", label=False),
+        sprite("florDust", (450, 120), (520, 150), "#987c", label=False),
+        sprite("dummy", (450, 120), (500, 140), "#0000", label=False),
+    ]
+    nodes += [sprite(f"item{k}", ITEMS[k - 1], (50, 50), "#b85", picture=f"binItem/{k}.png") for k in range(1, 8)]
+    nodes += [particle(f"itemPart{k}", ITEMS[k - 1]) for k in range(1, 8)]
+    nodes += [sprite(f"place{j}", PLACE_HOMES[j - 1], (60, 60), ["#a7c", "#7ac", "#ca7"][j - 1]) for j in range(1, 4)]
+    nodes += [sprite(f"replace{j}", REPLACES[j - 1], (60, 60), "#0003", visible=False) for j in range(1, 4)]
+    nodes += [
+        sprite("patchDummy", BOWL, (100, 50), "#8bd", label="bowl",
+               children=[sprite("bowlMortar", (50, 30), (80, 24), "#999", label=False)]),
+        sprite("jug", JUG_HOME, (60, 70), "#6af", visible=False),
+        sprite("spoon", SPOON_IN_BOWL, (24, 80), "#ccc", visible=False),
+        sprite("bgClean", (480, 320), (960, 640), "#f4eee444", label=False),
+        particle("magicShine1", (300, 350)),
+        particle("magicShine2", (650, 350)),
+        particle("dustPart", (450, 120)),
+        particle("waterPart", (450, 120)),
+        particle("shinePart", (480, 320)),
+        particle("binPart", (480, 380)),
+        particle("paintPart", (88, 486)),
+        sprite("binBack", (BIN_SPOT[0], 760), (140, 140), "#575", label="bin", z=4,
+               children=[sprite("itemDrop", (70, 70), (50, 50), "#b85", picture="binItem/1.png", visible=False)] + [
+                   sprite(f"binItem{k}", (20 + (k - 1) % 4 * 33, 30 + (k - 1) // 4 * 30), (50, 50), "#b85",
+                          picture=f"binItem/{k}.png", visible=False, scale=0.4) for k in range(1, 8)]),
+        sprite("btnGrid", (OFF_TRAY, 340), (90, 380), "#fff8", label=False),
+    ]
+    for k in range(1, 6):
+        nodes.append(sprite(f"btn{k}", (OFF_TRAY, TRAY[k - 1][1]), (64, 64), "#fff", label=False,
+                            children=[sprite("item", (32, 32), (50, 50), "#468",
+                                             picture=f"levels/kitchen/{tray_icons[k - 1]}.png")]))
+    nodes += [
+        sprite("brush", TOOL_REST, (60, 60), "#a63", visible=False),
+        sprite("wiper", TOOL_REST, (60, 60), "#36a", visible=False),
+        sprite("cloth", CLOTH_HOME, (80, 60), "#eee", visible=False),
+        sprite("spray", (820, 200), (60, 100), "#4cf", visible=False),
+    ]
+    nodes += panels
+    nodes += [
+        group("backgrid", (270, 20), [
+            sprite("gridBack", (210, 80), (420, 160), "#fffc", label=False),
+            sprite("up", (30, 80), (50, 80), "#48f"),
+            sprite("down", (390, 80), (50, 80), "#48f")] + [
+            sprite(f"gridItem{n}", (110 + ((n - 1) % 3) * 100, 80), (80, 80), "#fc6",
+                   picture=f"level2/walls/small/{n}.png", label=f"wall {n}") for n in range(1, 7)], z=4),
+        sprite("pop", (480, 400), (300, 160), "#fff", label="kitchen!", scale=0),
+        sprite("pop2", (480, 400), (300, 160), "#fff", label="sparkling!", scale=0),
+        girl("Girl1", GIRL_SPOTS[0], "#f6a", "#7a4a2a"),
+        girl("Girl2", GIRL_SPOTS[1], "#a6f", "#e8c850"),
+        sprite("apppromotionbtn", (900, 590), (90, 70), "#39f"),
+        sprite("tickBtn", (760, 100), (70, 70), "#3c6", label="OK"),
+        sprite("bar", (480, 600), (300, 30), "#444", label=False, z=1,
+               children=[sprite("inner", (4, 15), (292, 22), "#6d4", picture="levels/kitchen/barInner.png",
+                                label=False, anchor=[0, 0.5], scale=[0, 1])]),
+    ]
+    return nodes
+
+
+def kitchen():
+    panel_nodes = []
+    panel_files = []
+    for k, build in enumerate([wand_panel, hinge_panel, fridge_panel, sink_panel, box_panel], start=1):
+        node, anims, tracks = build()
+        panel_nodes.append(node)
+        panel_files.append((f"Level2Working{k}", f"Level2.csb#working{k}", anims, tracks))
+    anims, tracks = main_timeline()
+    write("Level2", {"size": [960, 640], "children": kitchen_nodes(panel_nodes),
+                     "timeline": {"fps": 60, "duration": 2990, "animations": anims, "tracks": tracks}})
+    for name, target, a, t in panel_files:
+        timeline_file(name, target, a, t)
+    # Girl 1's moves (the garden's girl 1 runs them as well).
+    write("Level2Girl1", {"timeline": {"target": "Level2.csb#Girl1", "fps": 60, "duration": 200,
+                                       "animations": {"ani1": [0, 60], "ani2": [61, 120], "Breathing": [121, 200]},
+                                       "tracks": {"": {"rot": [[0, 0], [30, 4, "inout"], [60, 0], [90, -4, "inout"],
+                                                               [120, 0]],
+                                                       "scale": [[121, 1], [160, 1.03, "inout"], [200, 1]]}}}})
+
+
+if __name__ == "__main__":
+    kitchen()
