@@ -18,6 +18,13 @@ start_promotion_server() {
   "$server" --port 8765 --root "$REPO_ROOT/Resources/promo-sample" >/dev/null 2>&1 &
   PROMO_PID=$!
   trap 'kill "$PROMO_PID" 2>/dev/null || true' EXIT
+  # The launch asks for both lists at once: give the server a moment to listen first.
+  local tries
+  for tries in $(seq 50); do
+    (exec 3<>/dev/tcp/127.0.0.1/8765) 2>/dev/null && return 0
+    kill -0 "$PROMO_PID" 2>/dev/null || return 0
+    sleep 0.05
+  done
 }
 
 ensure_packages
