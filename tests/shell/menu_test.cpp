@@ -211,3 +211,17 @@ TEST(MainMenu, BackKeyOpensTheExitPopupAndYesEndsTheGame) {
     EXPECT_TRUE(game.exited());
     EXPECT_EQ(game.exitStatus(), 0);
 }
+
+TEST(MainMenu, TheExitPopupsNoReachesNoButtonBeneath) {
+    harness::Game game(freshInstall());
+    launchToMenu(game);
+    finishMenuIntro(game);
+    acknowledgeCookies(game);  // the hidden notice's box still answers one tap
+    game.back();
+    game.advance(0.6);
+    game.tap("exitMenu/no");
+    game.advance(2.0);
+    EXPECT_EQ(game.sceneClass(), "MainMenu");
+    for (const char* overlay : {"GamePlay", "zephPolicy"}) EXPECT_EQ(game.find(overlay), nullptr) << overlay;
+    EXPECT_FALSE(game.sawURL("market://"));
+}

@@ -112,3 +112,17 @@ TEST(Selection, ItsIntroStartsOnlyWhenTheHalfSecondFadeIsOver) {
     EXPECT_FALSE(engine::Director::getInstance()->isInTransition());
     EXPECT_TRUE(game.sawSound("sounds/game-mode-choose.mp3"));
 }
+
+TEST(Selection, TheExitPopupsNoReachesNoBoardBeneath) {
+    harness::Game game(freshInstall());
+    openSelection(game);
+    closeBanner(game);
+    game.back();
+    game.advance(0.6);
+    game.tap("exitMenu/no");
+    EXPECT_TRUE(game.lastTouchClaimed()) << "the screen beneath hears the tap";
+    game.advance(0.6);
+    EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection");
+    EXPECT_EQ(game.find("GamePlay"), nullptr);
+    EXPECT_EQ(game.storeValue("exitVisible"), "false");
+}
