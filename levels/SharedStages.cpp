@@ -150,8 +150,8 @@ void OpeningStages::cutScene() {
         {values_.girl2InAt + 8, [this] {
              if (values_.girlsOutAgain) level_.playMain("girlOut1", false);
          }},
-        {values_.girl2InAt + (values_.girlsOutAgain ? 10 : 9), [&l] { l.playMain("btnIn", false); }},
-        {values_.girl2InAt + (values_.girlsOutAgain ? 13 : 12), [&l] {
+        {values_.btnInAt.value_or(values_.girl2InAt + (values_.girlsOutAgain ? 10 : 9)), [&l] { l.playMain("btnIn", false); }},
+        {values_.btn1At.value_or(values_.girl2InAt + (values_.girlsOutAgain ? 13 : 12)), [&l] {
              l.playMain("btn1", true);
              l.trayGate[1] = 1;
          }},
@@ -196,7 +196,7 @@ void OpeningStages::dropInBin(int k) {
             LevelFrame::restart(binPart_);
             LevelFrame::childOf(binBack_, "binItem" + std::to_string(k + 1))->setVisible(true);
         })
-        .wait(0.5);
+        .wait(values_.binSettleWait);
     if (count == values_.itemCount) {
         steps.then([this] {
             level_.completionSteps()
@@ -266,7 +266,7 @@ void ClosingStages::buildFloor() {
         setup.trayIcon = LevelFrame::childOf(setup.pickArea, "item");
         setup.home = values_.toolRest;
         setup.hint = [this, button = tool.button] { level_.playMain("btn" + std::to_string(button), true); };
-        setup.particle = LevelFrame::stoppedParticle(level_.levelRoot, tool.particle);
+        setup.particle = LevelFrame::stoppedParticle(tool.particleInTool ? setup.node : level_.levelRoot, tool.particle);
         for (const auto& name : tool.falling) setup.layers.falling.push_back(level_.child(name));
         for (const auto& name : tool.rising) setup.layers.rising.push_back(level_.child(name));
         for (Node* layer : setup.layers.falling) layer->setOpacity(255);

@@ -39,6 +39,10 @@ struct OpeningValues {
     // The loose items' particles (stem + k): restarted when the bin comes in, in place of the pulse;
     // an item's particle stops while it is carried and restarts with its pulse on a drag return.
     std::string itemParticleStem = {};
+    double binSettleWait = 0.5;  // after an item lands in the bin, before the praise or the completion
+    // The tray's entrance and the bin button's hint, when a level times them otherwise than 9 s and
+    // 12 s after girl 2's entrance.
+    std::optional<double> btnInAt = {}, btn1At = {};
 };
 
 // The wand assembly of work panel 1, piece k parked at frames[k]; onComplete runs 2 s after the
@@ -87,6 +91,7 @@ struct FloorTool {
     std::vector<std::string> falling, rising;  // dirt layers
     std::string particle;
     std::string loopSound;
+    bool particleInTool = false;  // the particle is the tool's own child, else a root node
 };
 
 struct ClosingValues {

@@ -101,7 +101,7 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
         set.pieces.push_back(LevelFrame::childOf(panel, setup.pieceStem + std::to_string(k)));
         if (!outlined) continue;
         outlines.push_back(LevelFrame::childOf(panel, setup.outlineStem + std::to_string(k)));
-        outlines.back()->setVisible(false);
+        if (!setup.spots) outlines.back()->setVisible(false);
     }
     set.index = setup.index;
     if (outlined) {
@@ -110,14 +110,14 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
         Node* common = LevelFrame::childOf(panel, setup.commonTarget);
         set.target = [common](int) { return common; };
     }
-    set.onPick = [&level, timeline, outlines, frames = setup.frames, hands = setup.hands](int k) {
+    set.onPick = [&level, timeline, outlines, frames = setup.frames, hands = setup.hands, spots = setup.spots](int k) {
         LevelFrame::park(timeline, frames[k]);
-        if (!outlines.empty()) outlines[k]->setVisible(true);
+        if (!outlines.empty() && !spots) outlines[k]->setVisible(true);
         if (!hands.empty()) level.showHand(hands[k]);
     };
     set.hint = [timeline, stem = setup.hintStem](int k) { LevelFrame::play(timeline, stem + std::to_string(k + 1), true); };
     set.onDrop = [&level, timeline, outlines, setup](PieceSet& pieces, int k) {
-        if (!outlines.empty()) outlines[k]->setVisible(false);
+        if (!outlines.empty() && !setup.spots) outlines[k]->setVisible(false);
         Steps steps;
         steps.then([&level, timeline, k, setup] {
             LevelFrame::play(timeline, setup.moveStem + std::to_string(k + 1), false);
@@ -141,6 +141,7 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
         }
         steps.runOn(&level);
     };
+    set.homes = setup.homes;
     return std::make_unique<PieceSet>(level, std::move(set));
 }
 

@@ -84,6 +84,9 @@ struct AssemblySetup {
     std::string hintStem = "stick", moveStem = "stickMove";
     bool loopDropSound = false;        // the drop sound lasts until the next step stops all effects
     bool stopEffectsBeforeVoice = false;
+    // The targets are spots of the panel left as the scene shows them, never hidden or shown.
+    bool spots = false;
+    std::vector<engine::Vec2> homes = {};  // where a drag return sends piece k (default: where it lies)
 };
 std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& setup);
 

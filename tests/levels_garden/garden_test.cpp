@@ -1,0 +1,246 @@
+// The garden's own rules, in the headless game: the cut scene's shorter timing, the sparkling loose
+// items, the pots' two resting points, the seed-planting taps in turn, the chair piece taken at
+// once, the cloth pieces' stacked homes, the fisher's six steps before the pipe, the chair
+// decoration on two nodes with the picture's two resting points, and the spray without a shine
+// burst ending in a popup without a next button.
+#include "level_fixture.h"
+#include "levels/GamePlaySceneLevel4.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr int kTrayInFrame = 1050;      // the tool tray stands in place
+constexpr int kSeedToolsInFrame = 1245;  // the digger and the seed bag stand by the bed
+constexpr int kDressButtonsFrame = 2250;  // the category buttons stand in place
+constexpr int kSprayShownFrame = 2541;
+
+void expectAt(const engine::Node* node, Vec2 point) {
+    EXPECT_NEAR(node->getPositionX(), point.x, 0.5f) << node->getName();
+    EXPECT_NEAR(node->getPositionY(), point.y, 0.5f) << node->getName();
+}
+
+}  // namespace
+
+class Garden : public LevelFixture<GamePlaySceneLevel4> {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        closeBanner();
+    }
+    void park(int frame) { LevelFrame::park(level->mainTimeline, frame); }
+    std::string picture(const std::string& path) { return dynamic_cast<engine::Sprite*>(node(path))->getPictureName(); }
+    bool emitting(const std::string& path) {
+        auto* particle = dynamic_cast<engine::ParticleSystem*>(node(path));
+        return particle && particle->isActive();
+    }
+    void showPanel(int k) {
+        level->panel(k)->setScale(1);
+        level->panel(k)->setOpacity(255);
+    }
+};
+
+TEST_F(Garden, CutSceneArmsTheBinButtonAfterTwentyOnePointOneSeconds) {
+    level->panel(1)->setScale(1);
+    level->opening->fullStickGate = 1;
+    game.tap("working1/fullStick");
+    game.advance(5.9);
+    EXPECT_FALSE(node("bgClean")->isVisible());
+    game.advance(21.0 - 5.9);
+    EXPECT_EQ(level->trayGate[1], 0);
+    game.advance(0.15);
+    EXPECT_EQ(level->trayGate[1], 1);
+}
+
+TEST_F(Garden, LooseItemsSparkleWithoutPulsingUntilReleasedAndTheTenthDropClosesTheBin) {
+    park(kTrayInFrame);
+    level->trayGate[1] = 1;
+    game.tap("btn1");
+    game.advance(2.1);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(level->opening->items->gates[k], 1);
+    EXPECT_TRUE(emitting("itemPart1"));
+    EXPECT_EQ(node("item1")->getNumberOfRunningActions(), 0u);
+
+    game.press("item1");
+    EXPECT_FALSE(emitting("itemPart1"));
+    game.release();
+    game.advance(0.5);
+    EXPECT_TRUE(emitting("itemPart1"));
+    EXPECT_GT(node("item1")->getNumberOfRunningActions(), 0u);  // pulsing from now on
+
+    for (int k : {3, 1, 10, 2, 5, 7, 9, 4, 6}) game.drag("item" + std::to_string(k), "binBack");
+    EXPECT_EQ(level->binCount, 9);
+    game.drag("item8", "binBack");
+    game.advance(0.9);
+    EXPECT_FALSE(game.sawSound("sounds/completion.mp3"));
+    game.advance(0.2);  // the garden praises as soon as the item lies in the bin
+    EXPECT_TRUE(game.sawSound("sounds/completion.mp3"));
+    EXPECT_EQ(picture("binBack/itemDrop"), "bin/8.png");
+    game.advance(4.0);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(level->opening->items->gates[k], 0);
+    EXPECT_FALSE(node("btn1")->isVisible());
+    EXPECT_EQ(level->opening->objectGates[0], 1);
+}
+
+struct PotReturn {
+    const char* how;
+    bool topBand;
+    Vec2 rest;
+};
+
+class GardenPots : public Garden, public ::testing::WithParamInterface<PotReturn> {};
+
+TEST_P(GardenPots, SecondPotRestsWhereItsWayBackLeadsIt) {
+    level->opening->objectGates[1] = 1;
+    game.press("place2");
+    if (GetParam().topBand) {
+        game.move(Vec2{400, 600});
+        game.move(Vec2{410, 610});  // the move that finds it in the band sends it home
+    } else {
+        game.move(Vec2{400, 300});
+    }
+    game.release();
+    game.advance(0.5);
+    expectAt(node("place2"), GetParam().rest);
+    EXPECT_EQ(level->opening->objectGates[1], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Garden, GardenPots,
+                         ::testing::Values(PotReturn{"LetGo", false, {328, 130}}, PotReturn{"TopBand", true, {328, 127}}),
+                         [](const auto& info) { return std::string(info.param.how); });
+
+TEST_F(Garden, SeedToolsAreTappedInTurnAndATapDuringAStepDoesNothing) {
+    park(kSeedToolsInFrame);
+    level->digging->gates[0] = 1;
+    game.tap("digger");
+    EXPECT_TRUE(game.sawSound("sounds/tool/digging.mp3"));
+    EXPECT_FALSE(level->handPointer->isVisible());
+    game.advance(1);
+    game.tap("digger");
+    game.tap("seedBag");
+    EXPECT_FALSE(game.sawSound("sounds/tool/suger.mp3"));
+    EXPECT_EQ(level->tapStep, 0);
+    game.advance(2.1);  // the praise at 3 s ends the digging sound
+    EXPECT_TRUE(game.sawSound("sounds/tool/speaking1/"));
+    EXPECT_EQ(level->digging->gates[1], 0);
+    game.advance(1.0);
+    EXPECT_EQ(level->digging->gates[1], 1);
+    EXPECT_TRUE(level->handPointer->isVisible());
+    expectAt(level->handPointer, {325, 330});
+
+    // The third hole leads to the seed bag, shown by its own hint loop, 4.5 s after the tap.
+    level->digging->gates[1] = 0;
+    level->digging->gates[2] = 1;
+    game.tap("digger");
+    EXPECT_EQ(level->tapStep, 2);
+    game.advance(4.4);
+    EXPECT_EQ(level->seeding->gates[0], 0);
+    game.advance(0.2);
+    EXPECT_EQ(level->seeding->gates[0], 1);
+    EXPECT_EQ(level->tapStep, 0);
+    EXPECT_FALSE(level->handPointer->isVisible());
+}
+
+TEST_F(Garden, TheLastWateringArmsTheBrokenChairAndItsFirstPieceCanBeTakenAtOnce) {
+    park(1765);  // the watering tool stands by the bed
+    level->watering->gates[2] = 1;
+    game.tap("waterTool");
+    game.advance(5.9);
+    EXPECT_EQ(level->brokenChairGate, 0);
+    game.advance(0.2);
+    EXPECT_EQ(level->brokenChairGate, 1);
+    expectAt(level->handPointer, {555, 390});
+
+    game.tap("chairBroken");
+    EXPECT_EQ(level->chair->gates[0], 1);
+    game.press("working2/lampBtn1");
+    EXPECT_TRUE(game.lastTouchClaimed());
+    EXPECT_EQ(level->chair->drags[0], 1);
+    expectAt(level->handPointer, {450, 312});
+    game.release();
+}
+
+class GardenCloth : public Garden, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GardenCloth, TheTenthPieceGoesBackToTheLowestStack) {
+    showPanel(3);
+    level->cloth->arm(9);
+    game.press("working3/lampBtn10");
+    if (GetParam()) {
+        game.move(Vec2{400, 600});
+        game.move(Vec2{410, 610});
+    } else {
+        game.move(Vec2{300, 460});
+    }
+    game.release();
+    game.advance(0.5);
+    expectAt(node("working3/lampBtn10"), {177, 214});
+    EXPECT_EQ(level->cloth->gates[9], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Garden, GardenCloth, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TopBand" : "LetGo"; });
+
+TEST_F(Garden, FisherTakesSixStepsOneAtATimeAndTheSixthBringsThePipe) {
+    showPanel(4);
+    node("working4/fisher")->setScale(1);
+    level->fisherTaps->gates[0] = 1;
+    game.tap("working4/fisher");
+    EXPECT_FALSE(node("working4/fisher/handd")->isVisible());
+    game.advance(1);
+    game.tap("working4/fisher");
+    EXPECT_EQ(level->tapStep, 0);
+    game.advance(2.1);
+    EXPECT_EQ(level->fisherTaps->gates[1], 1);
+    EXPECT_TRUE(node("working4/fisher/handd")->isVisible());
+
+    level->fisherTaps->gates[1] = 0;
+    level->fisherTaps->gates[5] = 1;
+    game.tap("working4/fisher");
+    EXPECT_EQ(level->tapStep, 5);
+    game.advance(4.9);
+    EXPECT_EQ(level->pipeGate, 0);
+    game.advance(0.2);
+    EXPECT_EQ(level->pipeGate, 1);
+    for (Gate gate : level->fisherTaps->gates) EXPECT_EQ(gate, 0);
+    expectAt(level->handPointer, {875, 240});
+}
+
+TEST_F(Garden, ChairDecorationShowsOnTheChairAndTheShelfSpotAndThePictureRestsWhereItWasLeft) {
+    park(kDressButtonsFrame);
+    level->decoration->armCategories();
+    LevelFrame::setPicture(node("chairBroken"), "level3/six.png");
+    game.tap("btnDress1");
+    game.drag("dressGrid/thumb0_3", "rect1");
+    game.advance(0.5);
+    EXPECT_EQ(picture("chairBroken"), "gardenDeco/item_0/3.png");
+    EXPECT_EQ(picture("replace1"), "gardenDeco/item_0/3.png");
+    EXPECT_FALSE(node("replace1")->isVisible());
+    EXPECT_FALSE(node("selecItem")->isVisible());
+    expectAt(node("selecItem"), {480, 50});
+
+    game.tap("btnDress2");
+    game.press("dressGrid/thumb1_1");
+    game.move(Vec2{300, 300});
+    game.release();
+    game.advance(0.6);
+    EXPECT_FALSE(node("selecItem")->isVisible());
+    expectAt(node("selecItem"), {485, 40});
+    EXPECT_EQ(level->decoration->pending[1], 1);
+}
+
+TEST_F(Garden, SprayPraisesAfterSevenSecondsWithoutShineAndEndsInAPopupWithoutNextButton) {
+    EXPECT_EQ(game.find("shinePart"), nullptr);
+    park(kSprayShownFrame);
+    level->closing->sprayGateUsed() = 1;
+    game.tap("spray");
+    EXPECT_TRUE(game.sawSound("sounds/tool/spray.mp3"));
+    game.advance(6.9);
+    EXPECT_FALSE(game.sawSound("sounds/tool/speaking1/"));
+    game.advance(0.2);
+    EXPECT_TRUE(game.sawSound("sounds/tool/speaking1/"));
+    game.advance(16.1 - 7.1);
+    ASSERT_NE(game.find("LevelUp"), nullptr);
+    EXPECT_FALSE(node("LevelUp/next_btn")->isVisible());
+    EXPECT_EQ(level->nextButton->getScale(), 0);
+}
