@@ -114,16 +114,18 @@ TAP = (699, 350)
 SPONGE_HOME = (296, 402)
 
 
-def girl(name, pos, fill, hair):
+def girl(name, pos, fill, hair, wand=False):
+    """A girl as a skeleton; girl 2 holds the wand (shown by the cut scene) on her arm's bone chain."""
     chain = ["centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"]
-    inner = sprite("girlWand", (0, 20), (10, 56), "#ffd700", label=False)
-    for bone in reversed(chain):
-        inner = {"type": "bone", "name": bone, "pos": [12 if bone != "centerBone" else 0, 8], "children": [inner]}
+    inner = sprite("girlWand", (0, 20), (10, 56), "#ffd700", label=False) if wand else None
+    for bone in reversed(chain if wand else []):
+        inner = {"type": "bone", "name": bone, "pos": [5 if bone != "centerBone" else 0, 8], "children": [inner]}
     lower = name.lower()
     body = sprite(lower + "Body", (0, 52), (76, 105), fill, label=name[:-1] + " " + name[-1])
     hair_node = sprite(lower + "Hair", (0, 128), (64, 60), hair, shape="ellipse", label=False)
     face = sprite(lower + "Face", (0, 122), (46, 46), "#f3c8a0", shape="circle", label=":)")
-    return {"type": "skeleton", "name": name, "pos": list(pos), "children": [body, hair_node, face, inner]}
+    return {"type": "skeleton", "name": name, "pos": list(pos),
+            "children": [body, hair_node, face] + ([inner] if wand else [])}
 
 
 def wand_panel():
@@ -151,7 +153,7 @@ def wand_panel():
 
 
 def hinge_panel():
-    children = [sprite("panel2Back", (480, 340), (700, 400), "#e6f0ff", label="cabinet hinge"),
+    children = [sprite("panel2Back", (480, 340), (700, 400), "#e6f0ff", label=False),
                 sprite("kabza", HINGE, (70, 90), "#998", label="hinge")]
     children += [sprite(f"nail{k}", NAIL_HOMES[k - 1], (18, 50), "#aab", label=False) for k in range(1, 5)]
     children.append(sprite("hammer", HAMMER, (60, 80), "#864"))
@@ -175,7 +177,7 @@ def hinge_panel():
 
 
 def fridge_panel():
-    children = [sprite("panel3Back", (520, 340), (800, 400), "#f4fbff", label="fridge"),
+    children = [sprite("panel3Back", (520, 340), (800, 400), "#f4fbff", label=False),
                 sprite("fridgeDummy", FRIDGE_INSIDE, (240, 300), "#dde", label=False),
                 sprite("fridgeDust", FRIDGE_INSIDE, (240, 300), "#8a7a55aa", label="dirt")]
     icons = ["binIcon", "sprayIcon", "spongeIcon"]
@@ -183,8 +185,9 @@ def fridge_panel():
         children.append(sprite(f"itemBtn{k}", TOOL_BUTTONS[k - 1], (70, 70), "#fff", picture=f"levels/kitchen/itemBtn{k}.png",
                                label=False, children=[sprite("item", (35, 35), (54, 54), "#468",
                                                              picture=f"levels/kitchen/{icons[k - 1]}.png")]))
-    children += [sprite(f"fItem{k}", FRIDGE_ITEMS[k - 1], (50, 50), "#9b6", picture=f"fDust/{k}.png")
-                 for k in range(1, 7)]
+    things = ["milk", "jam", "egg", "cheese", "apple", "bread"]
+    children += [sprite(f"fItem{k}", FRIDGE_ITEMS[k - 1], (50, 50), "#9b6", picture=f"fDust/{k}.png",
+                        label=things[k - 1]) for k in range(1, 7)]
     children.append(sprite("binBack", (FRIDGE_BIN[0], -120), (130, 130), "#575", picture="levels/kitchen/fridgeBin.png",
                            label="bin", children=[sprite("itemDrop", (65, 65), (50, 50), "#9b6", picture="fDust/1.png",
                                                          visible=False)]))
@@ -209,9 +212,9 @@ def fridge_panel():
 
 
 def sink_panel():
-    children = [sprite("panel4Back", (480, 340), (700, 400), "#e8f8ff", label="sink"),
+    children = [sprite("panel4Back", (480, 340), (700, 400), "#e8f8ff", label=False),
                 sprite("nulll", TAP, (70, 110), "#9ab", label="tap"),
-                sprite("plate", (PLATE[0], -150), (150, 150), "#cb9", picture="plate/plate1/1.png", shape="circle",
+                sprite("plate", (PLATE[0], -150), (150, 150), "#cb9", picture="plate/plate1/1.png", shape="circle", label="dirty plate 1",
                        children=[sprite("plateSoap", (75, 75), (150, 150), "#ffffffdd", shape="circle", label="soap",
                                         opacity=0)]),
                 sprite("sponge", SPONGE_HOME, (70, 50), "#fd4", picture="levels/kitchen/plateSponge.png"),
@@ -235,7 +238,7 @@ def box_panel():
         angle = -math.degrees(math.atan2(y1 - y0, x1 - x0))
         lines.append(sprite(f"line{i}", ((x0 + x1) / 2, (y0 + y1) / 2), (round(length), 10), "#f4a",
                             picture=f"levels/kitchen/line{i}.png", label=False, opacity=0, rot=round(angle, 1)))
-    children = [sprite("panel5Back", (480, 340), (700, 400), "#fef", label="gift box")] + lines
+    children = [sprite("panel5Back", (480, 340), (700, 400), "#fef", label=False)] + lines
     children += [sprite(f"dummy{i}", BOX_DOTS[i - 1], (40, 40), "#f4a", picture="levels/kitchen/dot.png",
                         shape="circle") for i in range(1, 5)]
     children += [sprite("box", (588, 344), (120, 100), "#f6c", scale=0),
@@ -431,7 +434,7 @@ def kitchen_nodes(panels):
         sprite("pop", (480, 400), (300, 160), "#fff", label="kitchen!", scale=0),
         sprite("pop2", (480, 400), (300, 160), "#fff", label="sparkling!", scale=0),
         girl("Girl1", GIRL_SPOTS[0], "#f6a", "#7a4a2a"),
-        girl("Girl2", GIRL_SPOTS[1], "#a6f", "#e8c850"),
+        girl("Girl2", GIRL_SPOTS[1], "#a6f", "#e8c850", wand=True),
         sprite("apppromotionbtn", (900, 590), (90, 70), "#39f"),
         sprite("tickBtn", (760, 100), (70, 70), "#3c6", label="OK"),
         sprite("bar", (480, 600), (300, 30), "#444", label=False, z=1,
