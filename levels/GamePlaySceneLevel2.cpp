@@ -146,6 +146,7 @@ void GamePlaySceneLevel2::addStagesTo() {
     onBegan(rinseTap());
     onBegan(tickTap(*this, platesTickGate, [this] { platesConfirmed(); }));
     addDragTarget(*this, *cloth);
+    onBegan(sprayNotYet());
 
     closing->addBoxTo();
 }
@@ -661,12 +662,26 @@ void GamePlaySceneLevel2::buildCloth() {
 }
 
 void GamePlaySceneLevel2::cabinetDusted() {
+    cabinetDusted_ = true;
     stop(dustPart_);
     cloth->scrubbedHome(0.5)
         .then([this] { playMain("clothOut", false); })
         .wait(3)
         .then([this] { closing->openBoxPanel(); })
         .runOn(cloth->node());
+}
+
+// The spray shares the cloth's gate, which is the cloth's alone until the cabinet is dusted: a touch
+// on the (hidden) spray then ends the chain like any unmatched touch instead of ending the level
+// before the gift box.
+LevelFrame::BeganTest GamePlaySceneLevel2::sprayNotYet() {
+    Node* spray = child("spray");
+    return [this, spray](Vec2 point) {
+        if (!clothGate || cabinetDusted_ || !inside(spray, point)) return Claim::FallThrough;
+        fingerTrail->setPosition(point);
+        fingerTrail->resetSystem();
+        return Claim::ClaimNow;
+    };
 }
 
 // ------------------------------------------------------------------------- unused leftovers

@@ -80,6 +80,7 @@ private:
     void rinse(int p);
     void platesConfirmed();
     void cabinetDusted();
+    LevelFrame::BeganTest sprayNotYet();
     void hideTray();
 
     engine::Node* wallPatternNode_ = nullptr;
@@ -93,4 +94,5 @@ private:
     engine::ParticleSystem* washedPart_ = nullptr;
     engine::ParticleSystem* dustPart_ = nullptr;
     std::vector<engine::Node*> gridNodes_;
+    bool cabinetDusted_ = false;
 };

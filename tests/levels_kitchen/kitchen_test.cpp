@@ -1,7 +1,7 @@
 // The kitchen's own rules, in the headless game: the rinse tap that leaves its touch unclaimed, the
 // first object's two homes, the fridge bin that closes once on its sixth drop in any order, the
 // smoothing spoon's progress across drags and its two resting points, the hammer rounds, the
-// cloth's gate serving the spray, and the wall clock.
+// cloth's gate serving the spray (and only after the gift box), and the wall clock.
 #include "level_fixture.h"
 #include "levels/GamePlaySceneLevel2.h"
 
@@ -160,7 +160,25 @@ TEST_F(Kitchen, HammerTapsCountOnlyWhenTheirRoundIsArmed) {
     EXPECT_EQ(level->hingeTickGate, 1);
 }
 
+TEST_F(Kitchen, HiddenSprayIgnoresTheClothsGateWhileTheCabinetIsDusted) {
+    level->clothGate = 1;
+    game.tap("spray");
+    EXPECT_TRUE(game.lastTouchClaimed());
+    EXPECT_FALSE(game.sawSound("sounds/tool/spray.mp3"));
+    EXPECT_EQ(level->clothGate, 1);
+}
+
 TEST_F(Kitchen, GiftTickReArmsTheClothGateForTheSpray) {
+    level->clothGate = 1;
+    game.rub("cloth", "cabnetDust", 251);
+    EXPECT_EQ(level->clothGate, 0);
+    game.advance(3.8);
+    EXPECT_EQ(level->panel(5)->getScale(), 0);
+    game.advance(0.2);  // 0.2 + 0.22 + 0.5 + 3 s after the last rub
+    EXPECT_EQ(level->panel(5)->getScale(), 1);
+    game.advance(2.1);
+    EXPECT_EQ(level->closing->dotGates[0], 1);
+    level->closing->dotGates[0] = 0;
     level->closing->giftTickGate = 1;
     level->tickButton->setVisible(true);
     game.tap("tickBtn");
