@@ -14,31 +14,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levels as L  # noqa: E402  (the shared helpers; its own files stay its own)
 
 
-def learn_shared_pictures():
-    """Runs the shared generator without writing, so that the pictures the room declares are only
-    referred to here (a picture has one source)."""
-    write = L.write
-    L.write = lambda name, data: None
-    try:
-        L.room()
-    finally:
-        L.write = write
-
-
-def pic(name, pos, size, fill, **extra):
-    return L.sprite(name, pos, size, fill, picture=f"garden/{name}.png", **extra)
+pic = L.own_pictures("garden")
+named = L.named
 
 
 def pic_as(name, picture, pos, size, fill, **extra):
     """A node whose name several panels share ("lampBtn1", "m1"), with a picture of its own."""
     return L.sprite(name, pos, size, fill, picture=f"garden/{picture}.png", **extra)
-
-
-def named(name, pos, picture, **extra):
-    """A sprite showing one of the pictures the game itself names (from pictures/garden.json)."""
-    node = {"type": "sprite", "name": name, "pos": list(pos), "picture": picture}
-    node.update(extra)
-    return node
 
 
 TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
@@ -367,5 +349,5 @@ def garden():
 
 
 if __name__ == "__main__":
-    learn_shared_pictures()
+    L.learn_shared_pictures()
     garden()

@@ -25,6 +25,32 @@ def sprite(name, pos, size, fill, picture=None, **extra):
     return node
 
 
+def named(name, pos, picture, **extra):
+    """A sprite showing one of the pictures the game itself names (from Resources/pictures/)."""
+    node = {"type": "sprite", "name": name, "pos": list(pos), "picture": picture}
+    node.update(extra)
+    return node
+
+
+def own_pictures(folder):
+    """The sprite maker of a level's generator: a node whose stand-in picture is folder/name.png."""
+    def pic(name, pos, size, fill, **extra):
+        return sprite(name, pos, size, fill, picture=f"{folder}/{name}.png", **extra)
+    return pic
+
+
+def learn_shared_pictures():
+    """Runs the room's generator without writing, so that another level's generator only refers to
+    the pictures the room declares (a picture has one source)."""
+    global write
+    real_write = write
+    write = lambda name, data: None  # noqa: E731
+    try:
+        room()
+    finally:
+        write = real_write
+
+
 def group(name, pos=(0, 0), children=(), **extra):
     node = {"name": name, "pos": list(pos), "children": list(children)}
     node.update(extra)
