@@ -39,11 +39,13 @@ def named(name, pos, picture, **extra):
 TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
 DRESS = [(900, 450), (900, 350), (900, 250)]
 ITEMS = [(330, 80), (430, 150), (530, 70), (620, 140), (710, 80), (800, 150)]
-PLACES = {1: ((268, 290), (560, 250)), 2: ((171, 190), (706, 470))}
+PLACES = {1: ((268, 290), (560, 250)), 2: ((171, 190), (706, 515))}  # home, place
 FIXTURES = {2: ("bason", "basen", (125, 320)), 3: ("comode", "comode", (390, 360)), 4: ("tub", "tub", (730, 340))}
 GRID_AT = (260, 0)          # "dressGrid": the cells (89, 41), (212, 41), (336, 41) sit low on the screen
-# The close-ups stand right of the girls, who are drawn over the panels.
-PANEL_AT, PANEL_SIZE = (580, 320), (620, 440)
+# The close-ups stand right of the girls, who are drawn over the panels, and below place2's place.
+PANEL_AT, PANEL_SIZE = (580, 290), (620, 380)
+# The fixture inside its close-up, holding the brush's particle points and the tools' hint points.
+FIXTURE_AT = (445, 285)
 DECO1, DECO2_LOCAL, DECO3 = (150, 470), (160, 45), (560, 480)
 DECO2 = (DECO1[0] - 55 + DECO2_LOCAL[0], DECO1[1] - 45 + DECO2_LOCAL[1])  # deco1 is 110 x 90
 
@@ -183,7 +185,8 @@ def bin_and_places():
               visible=False, scale=0.5) for k in range(1, 7)]))
     for j in (1, 2):
         nodes.append(pic(f"shadow{j}", PLACES[j][1], (70, 70), "#0004", visible=False))
-        nodes.append(pic(f"place{j}", PLACES[j][0], (70, 70), ["", "#a7c", "#7ac"][j]))
+        # place2's home lies where the girls stand (local z-orders 1 and 2): it is drawn over them.
+        nodes.append(pic(f"place{j}", PLACES[j][0], (70, 70), ["", "#a7c", "#7ac"][j], z=3 if j == 2 else 0))
     return nodes
 
 
@@ -191,9 +194,9 @@ def fixture_panel(k):
     name, layer, _ = FIXTURES[k]
     tools = ["cleaner", "brush", "shower"]
     children = [pic(f"w3panel{k}Back", PANEL_AT, PANEL_SIZE, "#eef8ff", label=False),
-                pic(f"w3fixture{k}", (430, 280), (320, 220), "#ccd", label=False),
-                pic(f"{name}Dust", (430, 280), (300, 200), "#9878"),
-                pic(f"{layer}Foam", (430, 280), (300, 200), "#fffa", opacity=0)]
+                pic(f"w3fixture{k}", FIXTURE_AT, (300, 210), "#ccd", label=False),
+                pic(f"{name}Dust", FIXTURE_AT, (280, 190), "#9878"),
+                pic(f"{layer}Foam", FIXTURE_AT, (280, 190), "#fffa", opacity=0)]
     for b in range(1, 4):
         children.append(L.sprite(f"itemBtn{b}", (760, 420 - (b - 1) * 100), (70, 70), "#fff",
                                  picture=f"washroom/w3itemBtn{k}{b}.png", label=False,
@@ -203,17 +206,12 @@ def fixture_panel(k):
 
 
 def box_panel():
-    return L.group("working5", (0, 0), [
-        pic("w3panel5Back", PANEL_AT, PANEL_SIZE, "#fef", label=False),
-        pic("line1", (425, 237), (110, 12), "#f4a", opacity=0),
-        pic("line2", (550, 277), (170, 12), "#f4a", opacity=0),
-        pic("line3", (597, 223), (100, 12), "#f4a", opacity=0),
-        L.sprite("dummy1", (385, 187), (40, 40), "#f4a", picture="washroom/dot.png", shape="circle"),
-        L.sprite("dummy2", (466, 287), (40, 40), "#f4a", picture="washroom/dot.png"),
-        L.sprite("dummy3", (634, 267), (40, 40), "#f4a", picture="washroom/dot.png"),
-        L.sprite("dummy4", (560, 180), (40, 40), "#f4a", picture="washroom/dot.png"),
+    dots = [L.sprite(f"dummy{i}", at, (40, 40), "#f4a", picture="washroom/dot.png", shape="circle")
+            for i, at in enumerate(L.BOX_DOTS, start=1)]
+    return L.group("working5", (0, 0), [pic("w3panel5Back", PANEL_AT, PANEL_SIZE, "#fef", label=False)]
+                   + L.box_outline() + dots + [
         pic("box", (588, 344), (120, 100), "#f6c", scale=0),
-        L.particle("round", (385, 187), "particles/moveParticle.plist"),
+        L.particle("round", L.BOX_DOTS[0], "particles/moveParticle.plist"),
         L.particle("shineStar", (588, 344)),
     ])
 
