@@ -27,15 +27,17 @@ TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
 DRESS = [(900, 450), (900, 350), (900, 250)]
 OFF = 1040  # x of the tray and the category buttons while they are out
 ITEMS = [(400, 70), (480, 150), (560, 70), (640, 150), (720, 70),
-         (420, 220), (520, 230), (620, 225), (700, 215), (360, 150)]
-PLACES = {1: ((790, 127), (640, 560)), 2: ((328, 130), (300, 560))}  # home, place on the wall shelf
+         (420, 220), (520, 230), (620, 225), (700, 215), (415, 150)]
+# home, place on the wall shelf (its ends, clear of the progress bar above the shelf's middle)
+PLACES = {1: ((790, 127), (670, 560)), 2: ((328, 130), (270, 560))}
 BIN_SPOT = L.BIN_SPOT
 BED = (480, 320)                         # "backMud", 300 x 80: holes at its local (60|150|240, 40)
 HOLES = [(390, 320), (480, 320), (570, 320)]
-DIGGER, SEEDBAG, WATERTOOL = (300, 310), (670, 300), (750, 300)
-CHAIR, TABLE, CLOTH = (560, 430), (720, 420), (720, 452)
+DIGGER, SEEDBAG, WATERTOOL = (305, 325), (670, 300), (750, 300)
+CHAIR, TABLE, CLOTH = (560, 420), (720, 420), (720, 452)
 GRID_AT = (260, 0)  # "dressGrid": the cells (89, 41), (212, 41), (336, 41) sit low on the screen
 CHAIR_SPOTS = [(450, 312), (500, 430), (416, 352)]   # the pieces settle where the hand points
+CHAIR_PARTS = [("legs", (110, 40)), ("back", (30, 110)), ("seat", (150, 24))]
 CHAIR_HOMES = [(700, 450), (700, 340), (700, 230)]
 CLOTH_HOMES = [(177, 372), (177, 300), (177, 214)] * 3 + [(177, 214)]
 CLOTH_SPOTS = [(420 + 70 * (k % 5), 380 - 60 * (k // 5)) for k in range(10)]
@@ -122,41 +124,39 @@ def main_timeline():
     return {"fps": 60, "duration": 3000, "animations": anims, "tracks": tracks}
 
 
+def visit_holes(tracks, anims, tool, home, first, spacing, move_stem, reach, hint_stem=None):
+    """The tool goes to hole k and back in its move animation (after its hint loop, when it has
+    one); returns the frame each move starts at."""
+    starts = []
+    for k in range(1, 4):
+        frame = first + (k - 1) * spacing
+        if hint_stem:
+            anims[f"{hint_stem}{k}"] = [frame, frame + 30]
+            L.pulse(tracks, frame, frame + 30, tool)
+            frame += 40
+        there = (HOLES[k - 1][0] + reach[0], HOLES[k - 1][1] + reach[1])
+        anims[f"{move_stem}{k}"] = [frame, frame + 50]
+        L.move(tracks, tool, frame, frame + 25, home, there)
+        L.move(tracks, tool, frame + 26, frame + 50, there, home)
+        starts.append(frame)
+    return starts
+
+
 def seed_planting(tracks, anims):
     """The digger and the seed bag come in; each tap digs, seeds or waters the next hole."""
     anims["digIn"] = [1200, 1240]
     L.move(tracks, "digger", 1200, 1240, (DIGGER[0], -80), DIGGER)
     L.move(tracks, "seedBag", 1200, 1240, (SEEDBAG[0], -80), SEEDBAG)
-    frame = 1250
-    for k in range(1, 4):
-        hole = HOLES[k - 1]
-        anims[f"digMove{k}"] = [frame, frame + 50]
-        L.move(tracks, "digger", frame, frame + 25, DIGGER, (hole[0], hole[1] + 40))
-        L.move(tracks, "digger", frame + 26, frame + 50, (hole[0], hole[1] + 40), DIGGER)
-        tracks.setdefault(f"backMud/hole{k}", {})["opacity"] = [[frame, 60], [frame + 40, 255]]
-        frame += 60
-    frame = 1430
-    for k in range(1, 4):
-        hole = HOLES[k - 1]
-        anims[f"sblink{k}"] = [frame, frame + 30]
-        L.pulse(tracks, frame, frame + 30, "seedBag")
-        anims[f"smove{k}"] = [frame + 40, frame + 90]
-        L.move(tracks, "seedBag", frame + 40, frame + 65, SEEDBAG, (hole[0], hole[1] + 50))
-        L.move(tracks, "seedBag", frame + 66, frame + 90, (hole[0], hole[1] + 50), SEEDBAG)
-        L.appear(tracks, f"backMud/seed{k}", frame + 65, True, before=False)
-        frame += 100
+    for k, start in enumerate(visit_holes(tracks, anims, "digger", DIGGER, 1250, 60, "digMove", (0, 40)), start=1):
+        tracks.setdefault(f"backMud/hole{k}", {})["opacity"] = [[start, 60], [start + 40, 255]]
+    for k, start in enumerate(visit_holes(tracks, anims, "seedBag", SEEDBAG, 1430, 100, "smove", (0, 50),
+                                          "sblink"), start=1):
+        L.appear(tracks, f"backMud/seed{k}", start + 25, True, before=False)
     anims["showerIn"] = [1730, 1760]
     L.move(tracks, "waterTool", 1730, 1760, (WATERTOOL[0], -80), WATERTOOL)
-    frame = 1770
-    for k in range(1, 4):
-        hole = HOLES[k - 1]
-        anims[f"shower{k}"] = [frame, frame + 30]
-        L.pulse(tracks, frame, frame + 30, "waterTool")
-        anims[f"showerMove{k}"] = [frame + 40, frame + 90]
-        L.move(tracks, "waterTool", frame + 40, frame + 65, WATERTOOL, (hole[0] + 40, hole[1] + 60))
-        L.move(tracks, "waterTool", frame + 66, frame + 90, (hole[0] + 40, hole[1] + 60), WATERTOOL)
-        tracks.setdefault(f"backMud/sprout{k}", {})["scale"] = [[frame + 60, 0], [frame + 90, 1, "out"]]
-        frame += 100
+    for k, start in enumerate(visit_holes(tracks, anims, "waterTool", WATERTOOL, 1770, 100, "showerMove", (40, 60),
+                                          "shower"), start=1):
+        tracks.setdefault(f"backMud/sprout{k}", {})["scale"] = [[start + 20, 0], [start + 50, 1, "out"]]
 
 
 def garden_floor():
@@ -212,8 +212,8 @@ def decoration():
         nodes.append(pic(f"rect{k}", at, size, "#ff08", visible=False, z=2))
         nodes.append(L.sprite(f"handP{k}", (at[0] + 40, at[1] + 60), (48, 60), "#fdb",
                               picture="garden/handP.png", visible=False, z=3))
-    for k in range(1, 4):
-        nodes.append(pic(f"btnDress{k}", (OFF, DRESS[k - 1][1]), (70, 70), "#fc6"))
+    for k, what in enumerate(("chair", "table", "cloth"), start=1):
+        nodes.append(pic(f"btnDress{k}", (OFF, DRESS[k - 1][1]), (70, 70), "#fc6", label=what))
     return nodes
 
 
@@ -245,8 +245,11 @@ def bin_and_places():
 def chair_panel():
     children = [pic("w4chairBack", (480, 340), (700, 420), "#fff4e0", label=False),
                 pic("lampShadow", (450, 370), (160, 180), "#5558", visible=False)]
-    children += [pic_as(f"lampBtn{k}", f"w4chairPiece{k}", CHAIR_HOMES[k - 1], (70, 60), "#8a5a2a")
-                 for k in range(1, 4)]
+    # Faint ghosts show the player where each piece goes; the pieces cover them once settled.
+    children += [pic_as(f"w4chairGhost{k}", f"w4chairGhost{k}", CHAIR_SPOTS[k - 1], size, "#8a5a2a40", label=False)
+                 for k, (_, size) in enumerate(CHAIR_PARTS, start=1)]
+    children += [pic_as(f"lampBtn{k}", f"w4chairPiece{k}", CHAIR_HOMES[k - 1], size, "#8a5a2a", label=part)
+                 for k, (part, size) in enumerate(CHAIR_PARTS, start=1)]
     tracks, anims = {}, {}
     for k, park in enumerate(CHAIR_FRAMES, start=1):
         anims[f"stick{k}"] = [park - 30, park - 1]
@@ -279,7 +282,8 @@ def cloth_panel():
 
 
 def fisher_panel():
-    hand = L.sprite("handd", (60, 190), (40, 50), "#fdb", picture="garden/handd.png", visible=False)
+    hand = L.sprite("handd", (60, 190), (40, 50), "#e0c0a0", picture="garden/handd.png", visible=False,
+                    shape="ellipse", label="tap")
     children = [pic("w4fisherBack", (480, 340), (820, 420), "#e0f0ff", label=False),
                 pic("w4pond", (480, 200), (360, 90), "#48c", label="pond", opacity=40),
                 pic("fisher", (480, 330), (120, 160), "#7a6", scale=0, children=[hand]),
@@ -303,14 +307,12 @@ def fisher_panel():
 
 
 def box_panel():
+    dots = [L.sprite(f"dummy{i}", at, (40, 40), "#f4a", picture="levels/dot.png")
+            for i, at in enumerate(L.BOX_DOTS, start=1)]
     return L.group("working5", (0, 0), z=3, children=[
-        pic("w4boxBack", (480, 320), (700, 440), "#fef", label=False)] + L.box_outline() + [
-        L.sprite("dummy1", (385, 187), (40, 40), "#f4a", picture="levels/dot.png", shape="circle"),
-        L.sprite("dummy2", (466, 287), (40, 40), "#f4a", picture="levels/dot.png"),
-        L.sprite("dummy3", (634, 267), (40, 40), "#f4a", picture="levels/dot.png"),
-        L.sprite("dummy4", (560, 180), (40, 40), "#f4a", picture="levels/dot.png"),
+        pic("w4boxBack", (480, 320), (700, 440), "#fef", label=False)] + L.box_outline() + dots + [
         L.sprite("box", (588, 344), (120, 100), "#f6c", picture="levels/box.png", scale=0),
-        L.particle("round", (385, 187), "particles/moveParticle.plist"),
+        L.particle("round", L.BOX_DOTS[0], "particles/moveParticle.plist"),
         L.particle("shineStar", (588, 344)),
     ])
 
