@@ -3,6 +3,7 @@
 #include "levels/GamePlaySceneLevel2.h"
 #include "levels/GamePlaySceneLevel4.h"
 #include "level_fixture.h"
+#include "shell/ScreenKit.h"
 
 using engine::Vec2;
 
@@ -96,8 +97,13 @@ TEST_F(RoomFrame, MoreGamesUnderThePopupOpensTwoLayersThatOneCloseTapCloses) {
     for (engine::Node* child : level->getChildren()) layers += child->getName() == "GamePlay";
     for (engine::Node* child : node("LevelUp")->getChildren()) layers += child->getName() == "GamePlay";
     EXPECT_EQ(layers, 2);
-    game.tap("GamePlay/crossbtn");
+    const size_t linesBefore = game.logLines().size();
+    game.tap(Vec2(920, 610));  // the close button, clear of the popup's more-games button
     EXPECT_EQ(game.storeValue("MoreAppClick"), "true");
+    const std::vector<std::string> lines = game.logLines();
+    int closed = 0;  // each layer logs its close
+    for (size_t i = linesBefore; i < lines.size(); ++i) closed += lines[i].find("31.3") != std::string::npos;
+    EXPECT_EQ(closed, 2);
     game.advance(2.1);
     EXPECT_EQ(level->busy, 0);
 }
@@ -151,3 +157,59 @@ TEST_F(KitchenFrame, IntroShowsPanelOneByScaleAndArmsTheWand) {
     EXPECT_TRUE(game.sawSound("sounds/tool/speaking1/"));
     EXPECT_EQ(level->opening->wand->gates[1], 1);
 }
+
+// Each level's row of the table: how panel 1 hides and shows, its start sound, and the intro's
+// times (panel 1 at 2 s + the level's wait, its hint 2 s later, the first wand piece armed).
+struct IntroRow {
+    int number;
+    const char* startSound;
+    double introWait;
+    bool hiddenByScale;
+};
+
+class LevelIntro : public ::testing::TestWithParam<IntroRow> {};
+
+TEST_P(LevelIntro, ShowsPanelOneAndArmsTheWandOnTheLevelsTimes) {
+    const IntroRow row = GetParam();
+    harness::Game game;
+    game.launch();
+    engine::Director::getInstance()->replaceScene(screen::levelScene(row.number));
+    const double entered = game.time();
+    auto at = [&](double seconds) { game.advance(entered + seconds - game.time()); };
+    game.advance(0.1);
+    auto* level = dynamic_cast<LevelFrame*>(game.screenLayer());
+    ASSERT_NE(level, nullptr);
+    engine::Node* panel1 = level->panel(1);
+    const bool shown = row.hiddenByScale ? panel1->getScale() > 0 : panel1->isVisible();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(game.sawSound(row.startSound));
+    at(1.1);
+    EXPECT_TRUE(game.sawSound(row.startSound));
+    game.tap("BigBannerPromotion/cross");
+    at(1.9 + row.introWait);
+    EXPECT_TRUE(row.hiddenByScale ? panel1->getScale() == 0 : !panel1->isVisible());
+    at(2.1 + row.introWait);
+    EXPECT_TRUE(panel1->isVisible());
+    EXPECT_EQ(panel1->getScale(), 1);
+    at(3.9 + row.introWait);
+    engine::Node* piece = game.find("working1/stickBtn1");
+    const Vec2 home = piece->getPosition();
+    game.press("working1/stickBtn1");  // not armed yet: the piece stays put
+    game.move(Vec2(400, 300));
+    EXPECT_EQ(piece->getPosition(), home);
+    game.release();
+    at(4.1 + row.introWait);
+    EXPECT_EQ(level->panelTimeline(1)->getCurrentAnimationName(), "stick1");
+    game.press("working1/stickBtn1");
+    game.move(Vec2(400, 300));
+    EXPECT_EQ(piece->getPosition(), Vec2(400, 300));
+    game.release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFour, LevelIntro,
+    ::testing::Values(IntroRow{1, "sounds/tool/startRoom.mp3", 5.5, false},
+                      IntroRow{2, "sounds/tool/startKitchen.mp3", 2.5, true},
+                      IntroRow{3, "sounds/tool/startWash.mp3", 2.5, true},
+                      IntroRow{4, "sounds/tool/startKihh.mp3", 2.5, true}),
+    [](const ::testing::TestParamInfo<IntroRow>& info) { return "level" + std::to_string(info.param.number); });

@@ -14,6 +14,8 @@ TEST_F(Room, ScrubCompletesOnThe251stOverlappingMoveAndKeepsItsProgressAcrossDra
     EXPECT_TRUE(level->progressBar->isVisible());
     EXPECT_EQ(dust->getOpacity(), 155);
     EXPECT_EQ(level->clothGate[0], 1);
+    EXPECT_EQ(level->loopSound, 0);  // the release stopped the looping sound
+    EXPECT_TRUE(game.sawSound("sounds/tool/dust-clean.mp3"));
     game.advance(0.5);
     game.rub("cloth", "backMirrorDust", 150);
     EXPECT_TRUE(game.sawSound("sounds/tool/dust-clean.mp3"));  // restarted by the second drag
