@@ -78,6 +78,8 @@ GIRL_SPOTS = [(50, 300), (125, 300)]
 TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
 OFF_TRAY = 1040
 BIN_SPOT = (220, 175)            # the hand's point while a loose item is carried
+# The bin holds that point but stands above "place1", which rests just below it.
+BIN_AT, BIN_SIZE = (240, 145), 110
 ITEMS = [(300, 60), (360, 150), (420, 70), (480, 150), (540, 60), (600, 150), (660, 70)]
 PLACE_HOMES = [(183, 230), (701, 230), (455, 235)]
 REPLACES = [(380, 500), (490, 505), (600, 500)]
@@ -89,7 +91,8 @@ SPOON_SCOOPED = (496, 269)       # home while carrying mortar
 SPOON_SMOOTHING = (588, 414)     # home while smoothing
 SPOON_DONE = (511, 532)
 CRACK = (727, 485)               # the smoothing hint (727, 530) points at its top
-CABINET = (650, 290)
+# Below and left of "place2" (701, 230), right of the bowl.
+CABINET = (632, 316)
 FRIDGE = (240, 420)              # the fridge door's hint (260, 410)
 CLOTH_HOME = (811, 132)
 BOX_DOTS = [(385, 187), (466, 287), (634, 267), (560, 180)]
@@ -177,7 +180,8 @@ def hinge_panel():
 
 
 def fridge_panel():
-    children = [sprite("panel3Back", (520, 340), (800, 400), "#f4fbff", label=False),
+    # Wide enough to cover the kitchen's tool tray, which its own tool buttons would otherwise overlap.
+    children = [sprite("panel3Back", (535, 340), (830, 400), "#f4fbff", label=False),
                 sprite("fridgeDummy", FRIDGE_INSIDE, (240, 300), "#dde", label=False),
                 sprite("fridgeDust", FRIDGE_INSIDE, (240, 300), "#8a7a55aa", label="dirt")]
     icons = ["binIcon", "sprayIcon", "spongeIcon"]
@@ -280,12 +284,12 @@ def main_timeline():
 
     # The bin
     a["binIn"] = [330, 370]
-    move(t, "binBack", 330, 370, (BIN_SPOT[0], 760), BIN_SPOT, "out")
+    move(t, "binBack", 330, 370, (BIN_AT[0], 760), BIN_AT, "out")
     a["itemDrop"] = [371, 410]
-    t["binBack/itemDrop"] = {"pos": [[371, [70, 190]], [410, [70, 70], "in"]],
+    t["binBack/itemDrop"] = {"pos": [[371, [BIN_SIZE / 2, 190]], [410, [BIN_SIZE / 2, BIN_SIZE / 2], "in"]],
                              "visible": [[0, False], [371, True], [410, False]]}
     a["binOut"] = [420, 460]
-    move(t, "binBack", 420, 460, BIN_SPOT, (BIN_SPOT[0], 760), "in")
+    move(t, "binBack", 420, 460, BIN_AT, (BIN_AT[0], 760), "in")
 
     # The three objects put back (parked at 690, 795, 895 while carried)
     for j, (blink, park) in enumerate([(600, 690), (730, 795), (830, 895)], start=1):
@@ -379,8 +383,8 @@ def kitchen_nodes(panels):
         sprite("bg2", (480, 470), (960, 180), "#e2d6bc", picture="levels/kitchen/bg2.png", label=False, visible=False),
         sprite("paintCrack", CRACK, (120, 40), "#543", label="crack"),
         sprite("cement", CRACK, (150, 70), "#aaa", label="mortar", visible=False),
-        sprite("cabnet", CABINET, (140, 120), "#b98b5a", label="cabinet"),
-        sprite("cabnetDust", CABINET, (130, 110), "#7d6c54aa", label="dust"),
+        sprite("cabnet", CABINET, (96, 84), "#b98b5a", label="cabinet"),
+        sprite("cabnetDust", CABINET, (90, 78), "#7d6c54aa", label="dust"),
         sprite("fridgeDoor", FRIDGE, (100, 190), "#dfe8ee", label="fridge"),
         group("clock", (200, 585), [sprite("clockFace", (0, 0), (80, 80), "#fff", shape="circle", label=False),
                                     sprite("needle1", (0, 0), (6, 60), "#222", label=False, anchor=[0.5, 0.1]),
@@ -407,9 +411,10 @@ def kitchen_nodes(panels):
         particle("shinePart", (480, 320)),
         particle("binPart", (480, 380)),
         particle("paintPart", (88, 486)),
-        sprite("binBack", (BIN_SPOT[0], 760), (140, 140), "#575", label="bin", z=4,
-               children=[sprite("itemDrop", (70, 70), (50, 50), "#b85", picture="binItem/1.png", visible=False)] + [
-                   sprite(f"binItem{k}", (20 + (k - 1) % 4 * 33, 30 + (k - 1) // 4 * 30), (50, 50), "#b85",
+        sprite("binBack", (BIN_AT[0], 760), (BIN_SIZE, BIN_SIZE), "#575", label="bin", z=4,
+               children=[sprite("itemDrop", (BIN_SIZE / 2, BIN_SIZE / 2), (50, 50), "#b85", picture="binItem/1.png",
+                                visible=False)] + [
+                   sprite(f"binItem{k}", (18 + (k - 1) % 4 * 25, 25 + (k - 1) // 4 * 28), (50, 50), "#b85",
                           picture=f"binItem/{k}.png", visible=False, scale=0.4) for k in range(1, 8)]),
         sprite("btnGrid", (OFF_TRAY, 340), (90, 380), "#fff8", label=False),
     ]
