@@ -86,6 +86,42 @@ def write(name, data):
         f.write("\n")
 
 
+def named(name, pos, picture, **extra):
+    """A sprite showing one of the pictures the game itself names (from Resources/pictures/)."""
+    node = {"type": "sprite", "name": name, "pos": list(pos), "picture": picture}
+    node.update(extra)
+    return node
+
+
+def learn_shared_pictures():
+    """Runs the room's generator without writing, so that the pictures its file declares (the
+    frame's, the girls') are only referred to by another level's file: a picture has one source."""
+    global write
+    kept = write
+    write = lambda name, data: None  # noqa: E731
+    try:
+        room()
+    finally:
+        write = kept
+
+
+def spray_finish(tracks, anims, start=2300):
+    """The closing spray of the main timeline from frame start on: "sprayIn", "sprayBlink",
+    "sprayMove" over the room, then the second pop-up ("popIn2", "popOut2")."""
+    anims["sprayIn"] = [start, start + 40]
+    appear(tracks, "spray", start, True, before=False)
+    anims["sprayBlink"] = [start + 41, start + 80]
+    pulse(tracks, start + 41, start + 80, "spray")
+    move_at = start + 100
+    anims["sprayMove"] = [move_at, move_at + 300]
+    tracks["spray"]["pos"] = [[move_at, [820, 200]], [move_at + 100, [300, 300], "inout"],
+                              [move_at + 200, [650, 420], "inout"], [move_at + 300, [820, 200], "inout"]]
+    pop = move_at + 310
+    anims["popIn2"] = [pop, pop + 30]
+    tracks["pop2"] = {"scale": [[pop, 0], [pop + 30, 1, "out"], [pop + 40, 1], [pop + 70, 0, "in"]]}
+    anims["popOut2"] = [pop + 40, pop + 70]
+
+
 # Where the girls stand: left of the objects of the room, below the wall's dust and above the
 # lower object; they swap places in the cut scene.
 GIRL_SPOTS = [(100, 235), (185, 235)]
@@ -258,16 +294,7 @@ def room():
     anims["clothOut1"] = [2170, 2200]
     appear(tracks, "paintBrush", 2070, True, before=False)
     appear(tracks, "paintBrush", 2200, False)
-    anims["sprayIn"] = [2300, 2340]
-    appear(tracks, "spray", 2300, True, before=False)
-    anims["sprayBlink"] = [2341, 2380]
-    pulse(tracks, 2341, 2380, "spray")
-    anims["sprayMove"] = [2400, 2700]
-    tracks["spray"]["pos"] = [[2400, [820, 200]], [2500, [300, 300], "inout"], [2600, [650, 420], "inout"],
-                              [2700, [820, 200], "inout"]]
-    anims["popIn2"] = [2710, 2740]
-    tracks["pop2"] = {"scale": [[2710, 0], [2740, 1, "out"], [2750, 1], [2780, 0, "in"]]}
-    anims["popOut2"] = [2750, 2780]
+    spray_finish(tracks, anims)
 
     items = [(330, 60), (340, 150), (420, 80), (500, 150), (560, 60), (620, 150), (690, 70), (770, 140),
              (420, 240), (660, 235)]

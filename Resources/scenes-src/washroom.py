@@ -13,27 +13,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levels as L  # noqa: E402  (the shared helpers; its own files stay its own)
 
 
-
-def learn_shared_pictures():
-    """Runs the room's generator without writing, so that the pictures its file declares (the
-    frame's, the girls') are only referred to here: a picture has one source."""
-    write = L.write
-    L.write = lambda name, data: None
-    try:
-        L.room()
-    finally:
-        L.write = write
-
-
 def pic(name, pos, size, fill, **extra):
     return L.sprite(name, pos, size, fill, picture=f"washroom/{name}.png", **extra)
-
-
-def named(name, pos, picture, **extra):
-    """A sprite showing one of the pictures the game itself names (from pictures/washroom.json)."""
-    node = {"type": "sprite", "name": name, "pos": list(pos), "picture": picture}
-    node.update(extra)
-    return node
 
 
 TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
@@ -107,16 +88,7 @@ def main_timeline():
     tracks["deco3"] = {"scale": [[1540, 1], [1570, 1.1, "inout"], [1600, 1]]}
     tracks["deco1"] = {"scale": [[1540, 1], [1570, 1.1, "inout"], [1600, 1]]}
 
-    anims["sprayIn"] = [2300, 2340]
-    L.appear(tracks, "spray", 2300, True, before=False)
-    anims["sprayBlink"] = [2341, 2380]
-    L.pulse(tracks, 2341, 2380, "spray")
-    anims["sprayMove"] = [2400, 2700]
-    tracks["spray"]["pos"] = [[2400, [820, 200]], [2500, [300, 300], "inout"], [2600, [650, 420], "inout"],
-                              [2700, [820, 200], "inout"]]
-    anims["popIn2"] = [2710, 2740]
-    tracks["pop2"] = {"scale": [[2710, 0], [2740, 1, "out"], [2750, 1], [2780, 0, "in"]]}
-    anims["popOut2"] = [2750, 2780]
+    L.spray_finish(tracks, anims)
     return {"fps": 60, "duration": 2800, "animations": anims, "tracks": tracks}
 
 
@@ -137,9 +109,9 @@ def decoration():
         pic("down", (20, 41), (36, 60), "#48f"),
         pic("up", (405, 41), (36, 60), "#48f")], z=2, visible=False)
     nodes = [grid,
-             named("selecItem", (480, 40), "DecoItemTruck/item_0/small/1.png", visible=False, z=1),
-             named("deco1", DECO1, "DecoItemTruck/item_0/1.png", visible=False, children=[
-                 named("deco2", DECO2_LOCAL, "DecoItemTruck/item_1/1.png", visible=False)]),
+             L.named("selecItem", (480, 40), "DecoItemTruck/item_0/small/1.png", visible=False, z=1),
+             L.named("deco1", DECO1, "DecoItemTruck/item_0/1.png", visible=False, children=[
+                 L.named("deco2", DECO2_LOCAL, "DecoItemTruck/item_1/1.png", visible=False)]),
              pic("deco3", DECO3, (120, 90), "#c9d")]
     for k, at in enumerate((DECO1, DECO2, DECO3), start=1):
         nodes.append(pic(f"rect{k}", at, (120, 100), "#ff08", visible=False))
@@ -156,7 +128,7 @@ def floor():
         pic("florFoam", (500, 110), (560, 150), "#fff8", label=False, opacity=0),
         pic("florWater", (500, 110), (560, 150), "#48c8", label=False, opacity=0),
         pic("dummy", (500, 110), (520, 140), "#0000", label=False),
-        named("cleaner", (900, 370), "level3/clean1.png", visible=False, z=2,
+        L.named("cleaner", (900, 370), "level3/clean1.png", visible=False, z=2,
               children=[L.particle("dropPart", (30, 0))]),
         pic("brush", (881, 290), (60, 60), "#a63", visible=False, z=2),
         pic("shower", (920, 190), (60, 60), "#6ac", visible=False, z=2,
@@ -178,10 +150,10 @@ def tray():
 
 
 def bin_and_places():
-    nodes = [named(f"item{k}", ITEMS[k - 1], f"binItemsOne/{k}.png") for k in range(1, 7)]
+    nodes = [L.named(f"item{k}", ITEMS[k - 1], f"binItemsOne/{k}.png") for k in range(1, 7)]
     nodes.append(pic("binBack", (480, 760), (140, 140), "#575", children=[
-        named("itemDrop", (70, 70), "binItemsOne/1.png", visible=False)] + [
-        named(f"binItem{k}", (25 + (k - 1) % 3 * 45, 40 + (k - 1) // 3 * 45), f"binItemsOne/{k}.png",
+        L.named("itemDrop", (70, 70), "binItemsOne/1.png", visible=False)] + [
+        L.named(f"binItem{k}", (25 + (k - 1) % 3 * 45, 40 + (k - 1) // 3 * 45), f"binItemsOne/{k}.png",
               visible=False, scale=0.5) for k in range(1, 7)]))
     for j in (1, 2):
         nodes.append(pic(f"shadow{j}", PLACES[j][1], (70, 70), "#0004", visible=False))
@@ -249,5 +221,5 @@ def washroom():
 
 
 if __name__ == "__main__":
-    learn_shared_pictures()
+    L.learn_shared_pictures()
     washroom()
