@@ -35,6 +35,17 @@ protected:
         return found;
     }
 
+    // The main timeline parked at a frame where a later stage's nodes stand in place.
+    void park(int frame) { LevelFrame::park(level->mainTimeline, frame); }
+    std::string picture(const std::string& path) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(node(path));
+        return sprite ? sprite->getPictureName() : std::string();
+    }
+    static void expectPosition(const engine::Node* node, engine::Vec2 point) {
+        EXPECT_NEAR(node->getPositionX(), point.x, 0.5f) << node->getName();
+        EXPECT_NEAR(node->getPositionY(), point.y, 0.5f) << node->getName();
+    }
+
     harness::Game game;
     Level* level = nullptr;
 };

@@ -2,7 +2,8 @@
 // items, the pots' two resting points, the seed-planting taps in turn, the chair piece taken at
 // once, the cloth pieces' stacked homes, the fisher's six steps before the pipe, the chair
 // decoration on two nodes with the picture's two resting points, and the spray without a shine
-// burst ending in a popup without a next button.
+// burst ending in a popup without a next button; and that the stand-in scene puts what the hand
+// pointer points at under it and no loose item under a pot.
 #include "level_fixture.h"
 #include "levels/GamePlaySceneLevel4.h"
 
@@ -15,11 +16,6 @@ constexpr int kSeedToolsInFrame = 1245;  // the digger and the seed bag stand by
 constexpr int kDressButtonsFrame = 2250;  // the category buttons stand in place
 constexpr int kSprayShownFrame = 2541;
 
-void expectAt(const engine::Node* node, Vec2 point) {
-    EXPECT_NEAR(node->getPositionX(), point.x, 0.5f) << node->getName();
-    EXPECT_NEAR(node->getPositionY(), point.y, 0.5f) << node->getName();
-}
-
 }  // namespace
 
 class Garden : public LevelFixture<GamePlaySceneLevel4> {
@@ -28,8 +24,6 @@ protected:
         LevelFixture::SetUp();
         closeBanner();
     }
-    void park(int frame) { LevelFrame::park(level->mainTimeline, frame); }
-    std::string picture(const std::string& path) { return dynamic_cast<engine::Sprite*>(node(path))->getPictureName(); }
     bool emitting(const std::string& path) {
         auto* particle = dynamic_cast<engine::ParticleSystem*>(node(path));
         return particle && particle->isActive();
@@ -39,6 +33,31 @@ protected:
         level->panel(k)->setOpacity(255);
     }
 };
+
+// Where the stages show the hand pointer, the scene must have the thing it points at.
+struct HandPoint {
+    const char* target;
+    Vec2 point;
+};
+
+TEST_F(Garden, HandPointerPointsLieOnWhatTheyPointAt) {
+    park(kSeedToolsInFrame);
+    LevelFrame::park(level->panelTimeline(4), 385);  // the pipe has come in
+    LevelFrame::park(level->panelTimeline(5), 225);  // the box has come in
+    const HandPoint points[] = {
+        {"digger", {325, 330}},           {"chairBroken", {555, 390}},      {"working4/pipe", {875, 240}},
+        {"working5/box", {588, 344}},     {"working2/lampShadow", {450, 312}}, {"working2/lampShadow", {500, 430}},
+        {"working2/lampShadow", {416, 352}},
+    };
+    for (const HandPoint& hand : points)
+        EXPECT_TRUE(LevelFrame::inside(node(hand.target), hand.point)) << hand.target;
+}
+
+TEST_F(Garden, LooseItemsLieClearOfThePots) {
+    for (int k = 1; k <= 10; ++k)
+        for (const char* pot : {"place1", "place2"})
+            EXPECT_FALSE(LevelFrame::overlaps(node("item" + std::to_string(k)), node(pot))) << k << " " << pot;
+}
 
 TEST_F(Garden, CutSceneArmsTheBinButtonAfterTwentyOnePointOneSeconds) {
     level->panel(1)->setScale(1);
@@ -101,7 +120,7 @@ TEST_P(GardenPots, SecondPotRestsWhereItsWayBackLeadsIt) {
     }
     game.release();
     game.advance(0.5);
-    expectAt(node("place2"), GetParam().rest);
+    expectPosition(node("place2"), GetParam().rest);
     EXPECT_EQ(level->opening->objectGates[1], 1);
 }
 
@@ -126,7 +145,7 @@ TEST_F(Garden, SeedToolsAreTappedInTurnAndATapDuringAStepDoesNothing) {
     game.advance(1.0);
     EXPECT_EQ(level->digging->gates[1], 1);
     EXPECT_TRUE(level->handPointer->isVisible());
-    expectAt(level->handPointer, {325, 330});
+    expectPosition(level->handPointer, {325, 330});
 
     // The third hole leads to the seed bag, shown by its own hint loop, 4.5 s after the tap.
     level->digging->gates[1] = 0;
@@ -149,14 +168,14 @@ TEST_F(Garden, TheLastWateringArmsTheBrokenChairAndItsFirstPieceCanBeTakenAtOnce
     EXPECT_EQ(level->brokenChairGate, 0);
     game.advance(0.2);
     EXPECT_EQ(level->brokenChairGate, 1);
-    expectAt(level->handPointer, {555, 390});
+    expectPosition(level->handPointer, {555, 390});
 
     game.tap("chairBroken");
     EXPECT_EQ(level->chair->gates[0], 1);
     game.press("working2/lampBtn1");
     EXPECT_TRUE(game.lastTouchClaimed());
     EXPECT_EQ(level->chair->drags[0], 1);
-    expectAt(level->handPointer, {450, 312});
+    expectPosition(level->handPointer, {450, 312});
     game.release();
 }
 
@@ -174,7 +193,7 @@ TEST_P(GardenCloth, TheTenthPieceGoesBackToTheLowestStack) {
     }
     game.release();
     game.advance(0.5);
-    expectAt(node("working3/lampBtn10"), {177, 214});
+    expectPosition(node("working3/lampBtn10"), {177, 214});
     EXPECT_EQ(level->cloth->gates[9], 1);
 }
 
@@ -203,7 +222,7 @@ TEST_F(Garden, FisherTakesSixStepsOneAtATimeAndTheSixthBringsThePipe) {
     game.advance(0.2);
     EXPECT_EQ(level->pipeGate, 1);
     for (Gate gate : level->fisherTaps->gates) EXPECT_EQ(gate, 0);
-    expectAt(level->handPointer, {875, 240});
+    expectPosition(level->handPointer, {875, 240});
 }
 
 TEST_F(Garden, ChairDecorationShowsOnTheChairAndTheShelfSpotAndThePictureRestsWhereItWasLeft) {
@@ -217,7 +236,7 @@ TEST_F(Garden, ChairDecorationShowsOnTheChairAndTheShelfSpotAndThePictureRestsWh
     EXPECT_EQ(picture("replace1"), "gardenDeco/item_0/3.png");
     EXPECT_FALSE(node("replace1")->isVisible());
     EXPECT_FALSE(node("selecItem")->isVisible());
-    expectAt(node("selecItem"), {480, 50});
+    expectPosition(node("selecItem"), {480, 50});
 
     game.tap("btnDress2");
     game.press("dressGrid/thumb1_1");
@@ -225,7 +244,7 @@ TEST_F(Garden, ChairDecorationShowsOnTheChairAndTheShelfSpotAndThePictureRestsWh
     game.release();
     game.advance(0.6);
     EXPECT_FALSE(node("selecItem")->isVisible());
-    expectAt(node("selecItem"), {485, 40});
+    expectPosition(node("selecItem"), {485, 40});
     EXPECT_EQ(level->decoration->pending[1], 1);
 }
 
