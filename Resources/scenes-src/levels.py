@@ -105,6 +105,23 @@ def learn_shared_pictures():
         write = kept
 
 
+def girls_and_pop(tracks, anims, spots=None):
+    """The main timeline's first 200 frames: the girls come in ("girlIn"), swap places in the cut
+    scene ("girlOut", "girl2In"), and the first pop-up shows ("popIn", "popOut")."""
+    spots = spots or GIRL_SPOTS
+    anims["girlIn"] = [1, 60]
+    off_screen = (-100, spots[0][1])
+    move(tracks, "Girl1", 1, 60, off_screen, spots[0])
+    move(tracks, "Girl2", 1, 60, off_screen, spots[1])
+    anims["girlOut"] = [61, 100]
+    move(tracks, "Girl1", 61, 100, spots[0], spots[1])
+    anims["girl2In"] = [101, 140]
+    move(tracks, "Girl2", 101, 140, spots[1], spots[0])
+    anims["popIn"] = [141, 170]
+    tracks["pop"] = {"scale": [[141, 0], [170, 1, "out"], [171, 1], [200, 0, "in"]]}
+    anims["popOut"] = [171, 200]
+
+
 def spray_finish(tracks, anims, start=2300):
     """The closing spray of the main timeline from frame start on: "sprayIn", "sprayBlink",
     "sprayMove" over the room, then the second pop-up ("popIn2", "popOut2")."""
@@ -214,17 +231,7 @@ def room():
     panel_children, panel1_timeline = wand_panel()
 
     # LevelIntro and the cut scene
-    anims["girlIn"] = [1, 60]
-    off_screen = (-100, GIRL_SPOTS[0][1])
-    move(tracks, "Girl1", 1, 60, off_screen, GIRL_SPOTS[0])
-    move(tracks, "Girl2", 1, 60, off_screen, GIRL_SPOTS[1])
-    anims["girlOut"] = [61, 100]
-    move(tracks, "Girl1", 61, 100, GIRL_SPOTS[0], GIRL_SPOTS[1])
-    anims["girl2In"] = [101, 140]
-    move(tracks, "Girl2", 101, 140, GIRL_SPOTS[1], GIRL_SPOTS[0])
-    anims["popIn"] = [141, 170]
-    tracks["pop"] = {"scale": [[141, 0], [170, 1, "out"], [171, 1], [200, 0, "in"]]}
-    anims["popOut"] = [171, 200]
+    girls_and_pop(tracks, anims)
     anims["btnIn"] = [201, 240]
     tray = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
     for k in range(1, 6):

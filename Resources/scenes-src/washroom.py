@@ -27,22 +27,14 @@ GRID_AT = (260, 0)          # "dressGrid": the cells (89, 41), (212, 41), (336, 
 PANEL_AT, PANEL_SIZE = (580, 290), (620, 380)
 # The fixture inside its close-up, holding the brush's particle points and the tools' hint points.
 FIXTURE_AT = (445, 285)
+GIRLS = [(120, 120), (220, 120)]  # where the girls stand, lower than in the room
 DECO1, DECO2_LOCAL, DECO3 = (150, 470), (160, 45), (560, 480)
 DECO2 = (DECO1[0] - 55 + DECO2_LOCAL[0], DECO1[1] - 45 + DECO2_LOCAL[1])  # deco1 is 110 x 90
 
 
 def main_timeline():
     tracks, anims = {}, {}
-    anims["girlIn"] = [1, 60]
-    L.move(tracks, "Girl1", 1, 60, (-100, 120), (120, 120))
-    L.move(tracks, "Girl2", 1, 60, (-100, 120), (220, 120))
-    anims["girlOut"] = [61, 100]
-    L.move(tracks, "Girl1", 61, 100, (120, 120), (220, 120))
-    anims["girl2In"] = [101, 140]
-    L.move(tracks, "Girl2", 101, 140, (220, 120), (120, 120))
-    anims["popIn"] = [141, 170]
-    tracks["pop"] = {"scale": [[141, 0], [170, 1, "out"], [171, 1], [200, 0, "in"]]}
-    anims["popOut"] = [171, 200]
+    L.girls_and_pop(tracks, anims, spots=GIRLS)
 
     # The tray comes in with the cut scene and goes out after the floor (gridOut).
     anims["btnIn"] = [201, 240]
