@@ -130,6 +130,34 @@ void GamePlaySceneLevel3::cleanerOver(Node* area) {
 
 // ------------------------------------------------------------------------------------- floor
 
+// The setup every scrubbing tool shares, on the floor and in the close-ups: taken from its button
+// with the timeline of the button's hint parked, rubbed over the area; the cleaner turns wet over it.
+DragTool::Setup GamePlaySceneLevel3::toolSetup(int t, const ToolUse& use) {
+    const ToolKind& kind = kTools[t];
+    Node* tool = child(kind.node);
+    DragTool::Setup setup{
+        .gate = use.gate,
+        .node = tool,
+        .pickArea = use.button,
+        .target = [area = use.area] { return area; },
+        .scrub = true,
+        .parkTimeline = use.timeline,
+        .parkFrame = kToolFrame,
+        .hand = use.hand,
+        .trayIcon = childOf(use.button, "item"),
+        .home = kind.returnPoint,
+        .hint = use.hint,
+        .particle = stoppedParticle(kind.particleInside ? tool : levelRoot, kind.particle),
+        .layers = use.layers,
+        .loopSound = kind.loopSound,
+        .onDone = use.onDone,
+        .voiceFolder = kind.voiceFolder,
+        .doneHome = kind.donePoint,
+    };
+    if (t == Cleaner) setup.onEveryMove = [this, area = use.area](Vec2) { cleanerOver(area); };
+    return setup;
+}
+
 void GamePlaySceneLevel3::buildFloor() {
     Node* area = child("dummy");
     Node* dust = child("florDust");
@@ -137,29 +165,16 @@ void GamePlaySceneLevel3::buildFloor() {
     Node* water = child("florWater");
     const LevelFrame::ScrubLayers layers[4] = {{}, {{dust}, {foam}}, {{foam}, {water}}, {{water}, {}}};
     for (int t = 0; t < 4; ++t) {
-        const ToolKind& kind = kTools[t];
-        Node* tool = child(kind.node);
-        Node* button = opening->trayButtons[t + 2];
-        DragTool::Setup setup{
+        DragTool::Setup setup = toolSetup(t, {
             .gate = &trayGate[t + 2],
-            .node = tool,
-            .pickArea = button,
-            .target = [area] { return area; },
-            .scrub = true,
-            .parkTimeline = mainTimeline,
-            .parkFrame = kToolFrame,
+            .button = opening->trayButtons[t + 2],
+            .area = area,
+            .timeline = mainTimeline,
             .hand = kFloorHand,
-            .trayIcon = childOf(button, "item"),
-            .home = kind.returnPoint,
             .hint = [this, t] { playMain("btn" + std::to_string(t + 2), true); },
-            .particle = stoppedParticle(kind.particleInside ? tool : levelRoot, kind.particle),
             .layers = layers[t],
-            .loopSound = kind.loopSound,
             .onDone = [this, t] { floorToolDone(t); },
-            .voiceFolder = kind.voiceFolder,
-            .doneHome = kind.donePoint,
-        };
-        if (t == Cleaner) setup.onEveryMove = [this, area](Vec2) { cleanerOver(area); };
+        });
         floorTools[t] = std::make_unique<DragTool>(*this, std::move(setup));
     }
 }
@@ -187,31 +202,18 @@ void GamePlaySceneLevel3::buildFixtures() {
         Node* foam = childOf(fixturePanel, fixture.foam);
         const LevelFrame::ScrubLayers layers[3] = {{}, {{dust}, {foam}}, {{foam}, {}}};
         for (int k = 0; k < 3; ++k) {
-            const ToolKind& kind = kTools[k];
-            Node* tool = child(kind.node);
-            Node* button = childOf(fixturePanel, "itemBtn" + std::to_string(k + 1));
-            DragTool::Setup setup{
+            DragTool::Setup setup = toolSetup(k, {
                 .gate = &gates[fixtureGate(f) + 1 + k],
-                .node = tool,
-                .pickArea = button,
-                .target = [foam] { return foam; },
-                .scrub = true,
-                .parkTimeline = timeline,
-                .parkFrame = kToolFrame,
+                .button = childOf(fixturePanel, "itemBtn" + std::to_string(k + 1)),
+                .area = foam,
+                .timeline = timeline,
                 .hand = fixture.hands[k],
-                .trayIcon = childOf(button, "item"),
-                // A panel's tool jumps to the finger at once.
-                .onPick = [tool](Vec2 point) { tool->setPosition(point); },
-                .home = kind.returnPoint,
                 .hint = [timeline, k] { play(timeline, "btn" + std::to_string(k + 1), true); },
-                .particle = stoppedParticle(kind.particleInside ? tool : levelRoot, kind.particle),
                 .layers = layers[k],
-                .loopSound = kind.loopSound,
                 .onDone = [this, f, k] { fixtureToolDone(f, k); },
-                .voiceFolder = kind.voiceFolder,
-                .doneHome = kind.donePoint,
-            };
-            if (k == Cleaner) setup.onEveryMove = [this, foam](Vec2) { cleanerOver(foam); };
+            });
+            // A panel's tool jumps to the finger at once.
+            setup.onPick = [tool = setup.node](Vec2 point) { tool->setPosition(point); };
             // The brush's foam rises at the fixture's own spot, wherever the brush is.
             if (k == Brush)
                 setup.onEveryMove = [this, point = fixture.brushPoint](Vec2) {
@@ -281,16 +283,6 @@ void GamePlaySceneLevel3::buildDecoration() {
     values.targets = {{{deco1}}, {{deco2}}, {{deco3}}};
     values.tickGate = &gates[kDecorationTickGate];
     values.parking = {480, 40};
-    values.onConfirmed = [this] { decorationConfirmed(); };
+    values.onConfirmed = [this] { closing->openBoxPanelAfterDecoration(); };
     decoration = std::make_unique<DecorationPicker>(*this, std::move(values));
-}
-
-void GamePlaySceneLevel3::decorationConfirmed() {
-    Steps()
-        .then([this] { playMain("gridOut1", false); })
-        .wait(1.5)
-        .then([this] { playMain("clothOut1", false); })
-        .wait(3)
-        .then([this] { closing->openBoxPanel(); })
-        .runOn(this);
 }

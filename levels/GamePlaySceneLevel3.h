@@ -32,6 +32,18 @@ protected:
 
 private:
     void prepareWashroomNodes();
+    // Where and how a scrubbing tool is used: on the floor or in one fixture's close-up.
+    struct ToolUse {
+        Gate* gate;
+        engine::Node* button;
+        engine::Node* area;
+        engine::ActionTimeline* timeline;  // the one that holds the button's hint
+        engine::Vec2 hand;
+        std::function<void()> hint;
+        LevelFrame::ScrubLayers layers;
+        std::function<void()> onDone;
+    };
+    DragTool::Setup toolSetup(int t, const ToolUse& use);
     void buildFloor();
     void buildFixtures();
     void buildDecoration();
@@ -41,7 +53,6 @@ private:
     void openFixture(int f);
     void fixtureToolDone(int f, int k);
     void fixtureConfirmed(int f);
-    void decorationConfirmed();
     // The cleaner turns to its wet picture over the dirt and back to the dry one off it, where its
     // drops and every sound stop.
     void cleanerOver(engine::Node* area);

@@ -320,6 +320,16 @@ void ClosingStages::openBoxPanel() {
     level_.openPanel({.panel = 5, .hint = "hand1", .leadIn = 0, .armDelay = 0}, [this] { dotGates[0] = 1; });
 }
 
+void ClosingStages::openBoxPanelAfterDecoration() {
+    Steps()
+        .then([this] { level_.playMain("gridOut1", false); })
+        .wait(1.5)
+        .then([this] { level_.playMain("clothOut1", false); })
+        .wait(3)
+        .then([this] { openBoxPanel(); })
+        .runOn(&level_);
+}
+
 void ClosingStages::dotDone(int i) {
     Node* line = LevelFrame::childOf(panel5_, "line" + std::to_string(i));
     Steps steps;

@@ -119,6 +119,9 @@ public:
 
     // What the stage before BoxTrace does at its end: panel 5 in, its first hint, dot 1 armed.
     void openBoxPanel();
+    // The end of a decoration stage: the grid and the decorated spots go out ("gridOut1",
+    // "clothOut1" 1.5 s later), and 3 s after that panel 5 comes in.
+    void openBoxPanelAfterDecoration();
 
     std::vector<std::unique_ptr<DragTool>> tools;
     std::vector<std::unique_ptr<DragTool>> dots;
