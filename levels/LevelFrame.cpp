@@ -399,6 +399,15 @@ void LevelFrame::park(ActionTimeline* timeline, int frame) {
     if (timeline) timeline->gotoFrameAndPause(frame);
 }
 
+Node* LevelFrame::childOf(Node* parent, const std::string& name) {
+    if (Node* found = requireChild(parent, name)) return found;
+    auto* standIn = Sprite::create();
+    standIn->setName(name);
+    standIn->setVisible(false);
+    parent->addChild(standIn);
+    return standIn;
+}
+
 Sprite* LevelFrame::sprite(Node* parent, const std::string& name) {
     return dynamic_cast<Sprite*>(childOf(parent, name));
 }

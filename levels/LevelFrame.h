@@ -111,10 +111,10 @@ public:
     static void play(engine::ActionTimeline* timeline, const std::string& animation, bool loop);
     static void park(engine::ActionTimeline* timeline, int frame);
     void playMain(const std::string& animation, bool loop) { play(mainTimeline, animation, loop); }
-    engine::Node* child(const std::string& name) { return engine::requireChild(levelRoot, name); }
-    static engine::Node* childOf(engine::Node* parent, const std::string& name) {
-        return engine::requireChild(parent, name);
-    }
+    engine::Node* child(const std::string& name) { return childOf(levelRoot, name); }
+    // A node the scene file lacks is logged by the loader and stood in for by an empty, hidden
+    // sprite of that name, so that a broken file leaves a level that still plays and can be left.
+    static engine::Node* childOf(engine::Node* parent, const std::string& name);
     static engine::Sprite* sprite(engine::Node* parent, const std::string& name);
     // A particle node of the scene file, stopped (null when the file holds another kind of node).
     static engine::ParticleSystem* stoppedParticle(engine::Node* parent, const std::string& name);
