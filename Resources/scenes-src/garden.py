@@ -242,6 +242,16 @@ def bin_and_places():
     return nodes
 
 
+def piece_animations(tracks, anims, frames, homes, spots, settle):
+    """Piece k's hint loop ("stick" + k) ends where its panel is parked while it is carried; from
+    there "stickMove" + k settles it from its home onto its spot."""
+    for k, park in enumerate(frames, start=1):
+        anims[f"stick{k}"] = [park - 30, park - 1]
+        L.pulse(tracks, park - 30, park - 1, f"lampBtn{k}")
+        anims[f"stickMove{k}"] = [park, park + settle]
+        L.move(tracks, f"lampBtn{k}", park, park + settle, homes[k - 1], spots[k - 1])
+
+
 def chair_panel():
     children = [pic("w4chairBack", (480, 340), (700, 420), "#fff4e0", label=False),
                 pic("lampShadow", (450, 370), (160, 180), "#5558", visible=False)]
@@ -251,11 +261,7 @@ def chair_panel():
     children += [pic_as(f"lampBtn{k}", f"w4chairPiece{k}", CHAIR_HOMES[k - 1], size, "#8a5a2a", label=part)
                  for k, (part, size) in enumerate(CHAIR_PARTS, start=1)]
     tracks, anims = {}, {}
-    for k, park in enumerate(CHAIR_FRAMES, start=1):
-        anims[f"stick{k}"] = [park - 30, park - 1]
-        L.pulse(tracks, park - 30, park - 1, f"lampBtn{k}")
-        anims[f"stickMove{k}"] = [park, park + 30]
-        L.move(tracks, f"lampBtn{k}", park, park + 30, CHAIR_HOMES[k - 1], CHAIR_SPOTS[k - 1])
+    piece_animations(tracks, anims, CHAIR_FRAMES, CHAIR_HOMES, CHAIR_SPOTS, 30)
     return L.group("working2", (0, 0), children, z=3), {
         "target": "Level4.csb#working2", "fps": 60, "duration": 300, "animations": anims, "tracks": tracks}
 
@@ -268,13 +274,9 @@ def cloth_panel():
     children += [pic_as(f"lampBtn{k}", f"w4clothPiece{k}", CLOTH_HOMES[k - 1], (60, 50), "#f6c",
                         label=str(k)) for k in range(1, 11)]
     tracks, anims = {}, {}
-    for k, park in enumerate(CLOTH_FRAMES, start=1):
-        anims[f"stick{k}"] = [park - 30, park - 1]
-        L.pulse(tracks, park - 30, park - 1, f"lampBtn{k}")
-        anims[f"stickMove{k}"] = [park, park + 40]
-        L.move(tracks, f"lampBtn{k}", park, park + 40, CLOTH_HOMES[k - 1], CLOTH_SPOTS[k - 1])
-        if k > 3:  # the stacked pieces wait unseen until their turn
-            L.appear(tracks, f"lampBtn{k}", park - 30, True, before=False)
+    piece_animations(tracks, anims, CLOTH_FRAMES, CLOTH_HOMES, CLOTH_SPOTS, 40)
+    for k in range(4, 11):  # the stacked pieces wait unseen until their turn
+        L.appear(tracks, f"lampBtn{k}", CLOTH_FRAMES[k - 1] - 30, True, before=False)
     anims["binOut"] = [1100, 1140]
     tracks["w4clothTable"] = {"scale": [[1100, 1], [1120, 1.05, "inout"], [1140, 1]]}
     return L.group("working3", (0, 0), children, z=3), {
