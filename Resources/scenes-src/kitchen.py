@@ -6,64 +6,30 @@ which the garden runs too).
 Run it after changing the layout: python3 Resources/scenes-src/kitchen.py
 The work panels sit at (0, 0), scale 1, so their children share the layer's coordinates; the points
 the level code uses (homes, hint points, rest points) are repeated here as constants."""
-import json
-import math
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes")
-declared = set()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levels as L  # noqa: E402  (the shared helpers; its own files stay its own)
+
+group, particle, pulse, appear, write = L.group, L.particle, L.pulse, L.appear, L.write
 
 
 def sprite(name, pos, size, fill, picture=None, **extra):
-    """A sprite with an inline stand-in picture (declared once per picture name). Pictures are the
-    kitchen's own ("levels/kitchen/...") unless the game asks for the name itself."""
-    picture = picture or f"levels/kitchen/{name}.png"
-    node = {"type": "sprite", "name": name, "pos": list(pos), "picture": picture}
-    if picture not in declared:
-        declared.add(picture)
-        if len(fill) == 5:  # "#rgba" shorthand
-            fill = "#" + "".join(c * 2 for c in fill[1:])
-        node.update({"fill": fill, "size": list(size)})
-    node.update(extra)
-    return node
-
-
-def group(name, pos=(0, 0), children=(), **extra):
-    node = {"name": name, "pos": list(pos), "children": list(children)}
-    node.update(extra)
-    return node
-
-
-def particle(name, pos, plist="particles/explosion.plist"):
-    return {"type": "particle", "name": name, "pos": list(pos), "plist": plist, "active": False}
-
-
-def pulse(track, start, end, node, peak=1.15):
-    mid = (start + end) // 2
-    track.setdefault(node, {}).setdefault("scale", []).extend([[start, 1], [mid, peak, "inout"], [end, 1]])
+    """A sprite with an inline stand-in picture: the kitchen's own ("levels/kitchen/...") unless the
+    game asks for the name itself."""
+    return L.sprite(name, pos, size, fill, picture=picture or f"levels/kitchen/{name}.png", **extra)
 
 
 def move(track, node, start, end, a, b, ease="inout"):
+    """A move eased from its first key (a key's ease shapes the way to the next one)."""
     track.setdefault(node, {}).setdefault("pos", []).extend([[start, list(a), ease], [end, list(b)]])
-
-
-def appear(track, node, frame, shown=True, before=None):
-    keys = track.setdefault(node, {}).setdefault("visible", [])
-    if before is not None and not keys:
-        keys.append([0, before])
-    keys.append([frame, shown])
 
 
 def wiggle(track, node, start, end, degrees=25):
     third = (end - start) // 3
     track.setdefault(node, {}).setdefault("rot", []).extend(
         [[start, 0], [start + third, degrees, "inout"], [start + 2 * third, -degrees, "inout"], [end, 0]])
-
-
-def write(name, data):
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 def timeline_file(name, target, anims, tracks):
@@ -95,7 +61,6 @@ CRACK = (727, 485)               # the smoothing hint (727, 530) points at its t
 CABINET = (632, 316)
 FRIDGE = (240, 420)              # the fridge door's hint (260, 410)
 CLOTH_HOME = (811, 132)
-BOX_DOTS = [(385, 187), (466, 287), (634, 267), (560, 180)]
 
 # Hinge close-up: the nails' hint points cluster on the hinge, the hammer sits at its hint point.
 HINGE = (405, 305)
@@ -117,42 +82,12 @@ TAP = (699, 350)
 SPONGE_HOME = (296, 402)
 
 
-def girl(name, pos, fill, hair, wand=False):
-    """A girl as a skeleton; girl 2 holds the wand (shown by the cut scene) on her arm's bone chain."""
-    chain = ["centerBone", "bodyBone", "leftSholderBone", "leftHandBone", "leftPalmBone", "stickBone"]
-    inner = sprite("girlWand", (0, 20), (10, 56), "#ffd700", label=False) if wand else None
-    for bone in reversed(chain if wand else []):
-        inner = {"type": "bone", "name": bone, "pos": [5 if bone != "centerBone" else 0, 8], "children": [inner]}
-    lower = name.lower()
-    body = sprite(lower + "Body", (0, 52), (76, 105), fill, label=name[:-1] + " " + name[-1])
-    hair_node = sprite(lower + "Hair", (0, 128), (64, 60), hair, shape="ellipse", label=False)
-    face = sprite(lower + "Face", (0, 122), (46, 46), "#f3c8a0", shape="circle", label=":)")
-    return {"type": "skeleton", "name": name, "pos": list(pos),
-            "children": [body, hair_node, face] + ([inner] if wand else [])}
-
-
 def wand_panel():
-    """Work panel 1: four wand pieces beside their outlines and the assembled wand (the hint after
-    the fourth piece, (435, 320), is the assembled wand)."""
-    shadows = [(435, 410), (435, 350), (435, 290), (435, 230)]
-    homes = [(300, 440), (300, 330), (660, 440), (660, 330)]
-    children = [sprite("panel1Back", (480, 340), (700, 400), "#ffefd5", label=False)]
-    children += [sprite(f"stickShadow{k}", shadows[k - 1], (70, 50), "#5558", visible=False) for k in range(1, 5)]
-    children += [sprite(f"stickBtn{k}", homes[k - 1], (70, 50), "#d9a441") for k in range(1, 5)]
-    children.append(sprite("fullStick", (435, 320), (60, 220), "#ffd700", visible=False))
-    tracks, anims = {}, {}
-    starts, parks = [0, 100, 200, 300], [30, 130, 235, 340]
-    for k in range(1, 5):
-        anims[f"stick{k}"] = [starts[k - 1], parks[k - 1] - 1]
-        pulse(tracks, starts[k - 1], parks[k - 1] - 1, f"stickBtn{k}")
-        anims[f"stickMove{k}"] = [parks[k - 1], parks[k - 1] + 30]
-        move(tracks, f"stickBtn{k}", parks[k - 1], parks[k - 1] + 30, homes[k - 1], shadows[k - 1])
-    appear(tracks, "fullStick", 370, True, before=False)
-    for k in range(1, 5):
-        appear(tracks, f"stickBtn{k}", 370, False, before=True)
-    anims["stickOut"] = [400, 430]
-    tracks.setdefault("fullStick", {})["scale"] = [[400, 1], [430, 0, "in"]]
-    return group("working1", children=children, z=3), anims, tracks
+    """Work panel 1: the shared wand pieces on the kitchen's backdrop (the hint after the fourth
+    piece, (435, 320), is the assembled wand)."""
+    children, timeline = L.wand_panel()
+    backdrop = sprite("panel1Back", (480, 340), (700, 400), "#ffefd5", label=False)
+    return group("working1", children=[backdrop] + children, z=3), timeline["animations"], timeline["tracks"]
 
 
 def hinge_panel():
@@ -165,7 +100,7 @@ def hinge_panel():
     for k in range(1, 5):
         park = NAIL_PARKS[k - 1]
         anims[f"nail{k}"] = [starts[k - 1], park - 1]
-        pulse(tracks, starts[k - 1], park - 1, f"nail{k}", 1.3)
+        pulse(tracks, starts[k - 1], park - 1, f"nail{k}")
         # The nail is taken from the hinge, where it was dropped, into its hole.
         anims[f"nailMove{k}"] = [park + 1, park + 30]
         tracks[f"nail{k}"]["pos"] = [[park, list(NAIL_HOMES[k - 1]), "step"], [park + 1, list(NAIL_SPOTS[k - 1])]]
@@ -235,44 +170,25 @@ def sink_panel():
 
 
 def box_panel():
-    lines = []
-    for i in range(1, 4):
-        (x0, y0), (x1, y1) = BOX_DOTS[i - 1], BOX_DOTS[i]
-        length = math.hypot(x1 - x0, y1 - y0)
-        angle = -math.degrees(math.atan2(y1 - y0, x1 - x0))
-        lines.append(sprite(f"line{i}", ((x0 + x1) / 2, (y0 + y1) / 2), (round(length), 10), "#f4a",
-                            picture=f"levels/kitchen/line{i}.png", label=False, opacity=0, rot=round(angle, 1)))
-    children = [sprite("panel5Back", (480, 340), (700, 400), "#fef", label=False)] + lines
-    children += [sprite(f"dummy{i}", BOX_DOTS[i - 1], (40, 40), "#f4a", picture="levels/kitchen/dot.png",
-                        shape="circle") for i in range(1, 5)]
+    """Work panel 5: the shared gift-box outline; its timeline is the shared one."""
+    children = [sprite("panel5Back", (480, 340), (700, 400), "#fef", label=False)] + L.box_outline()
+    children += [sprite(f"dummy{i}", at, (40, 40), "#f4a", picture="levels/kitchen/dot.png", shape="circle")
+                 for i, at in enumerate(L.BOX_DOTS, start=1)]
     children += [sprite("box", (588, 344), (120, 100), "#f6c", scale=0),
-                 particle("round", BOX_DOTS[0], "particles/moveParticle.plist"),
+                 particle("round", L.BOX_DOTS[0], "particles/moveParticle.plist"),
                  particle("shineStar", (588, 344))]
-    tracks = {}
-    anims = {"hand1": [0, 59], "hand2": [61, 119], "hand3": [121, 169], "boxIn": [180, 220], "open": [230, 280]}
-    pulse(tracks, 0, 59, "dummy1")
-    pulse(tracks, 61, 119, "dummy2")
-    pulse(tracks, 121, 169, "dummy3")
-    tracks["box"] = {"scale": [[180, 0], [220, 1, "out"], [230, 1], [255, 1.2, "inout"], [280, 1]]}
-    return group("working5", children=children, z=3), anims, tracks
+    return group("working5", children=children, z=3), None, None
 
 
 # ------------------------------------------------------------------------------ the main timeline
 
 def main_timeline():
     t, a = {}, {}
-    # The intro and the cut scene: the girls walk in, swap places and step aside.
-    a["girlIn"] = [1, 60]
-    move(t, "Girl1", 1, 60, (-100, GIRL_SPOTS[0][1]), GIRL_SPOTS[0])
-    move(t, "Girl2", 1, 60, (-100, GIRL_SPOTS[1][1]), GIRL_SPOTS[1])
-    a["girlOut"] = [61, 100]
-    move(t, "Girl1", 61, 100, GIRL_SPOTS[0], GIRL_SPOTS[1])
-    a["girlIn1"] = [101, 140]
-    move(t, "Girl2", 101, 140, GIRL_SPOTS[1], GIRL_SPOTS[0])
+    # The intro and the cut scene: the girls walk in, swap places (girl 2 comes back with
+    # "girlIn1") and step aside.
+    L.girls_and_pop(t, a, GIRL_SPOTS)
+    a["girlIn1"] = a.pop("girl2In")
     appear(t, "spider", 141, True, before=False)
-    a["popIn"] = [141, 170]
-    t["pop"] = {"scale": [[141, 0], [170, 1, "out"], [171, 1], [200, 0, "in"]]}
-    a["popOut"] = [171, 200]
     a["girlOut1"] = [205, 235]
     t["Girl1"]["scale"] = [[205, 1], [220, 1.08, "inout"], [235, 1]]
     a["btnIn"] = [240, 280]
@@ -343,7 +259,7 @@ def main_timeline():
     appear(t, "cement", 2081, True, before=False)
     t["cement"] = dict(t["cement"], scale=[[2081, 0.2], [2110, 1, "out"]])
     a["cementBlink"] = [2140, 2185]
-    pulse(t, 2140, 2185, "cement", 1.08)
+    pulse(t, 2140, 2185, "cement")
     a["bowlOut"] = [2200, 2240]
     t["patchDummy"]["scale"].extend([[2200, 1], [2240, 0, "in"]])
     a["btn5"] = [2250, 2380]
@@ -360,17 +276,7 @@ def main_timeline():
     move(t, "cloth", 2470, 2500, CLOTH_HOME, (1040, CLOTH_HOME[1]), "in")
     appear(t, "cloth", 2500, False)
 
-    # The spray that ends the level
-    a["sprayIn"] = [2510, 2540]
-    appear(t, "spray", 2510, True, before=False)
-    a["sprayBlink"] = [2541, 2580]
-    pulse(t, 2541, 2580, "spray")
-    a["sprayMove"] = [2600, 2900]
-    t["spray"]["pos"] = [[2600, [820, 200]], [2700, [300, 320], "inout"], [2800, [650, 430], "inout"],
-                         [2900, [820, 200], "inout"]]
-    a["popIn2"] = [2910, 2940]
-    t["pop2"] = {"scale": [[2910, 0], [2940, 1, "out"], [2950, 1], [2980, 0, "in"]]}
-    a["popOut2"] = [2950, 2980]
+    L.spray_finish(t, a, start=2510)
     return a, t
 
 
@@ -438,18 +344,12 @@ def kitchen_nodes(panels):
                    picture=f"level2/walls/small/{n}.png", label=f"wall {n}") for n in range(1, 7)], z=4),
         sprite("pop", (480, 400), (300, 160), "#fff", label="kitchen!", scale=0),
         sprite("pop2", (480, 400), (300, 160), "#fff", label="sparkling!", scale=0),
-        girl("Girl1", GIRL_SPOTS[0], "#f6a", "#7a4a2a"),
-        girl("Girl2", GIRL_SPOTS[1], "#a6f", "#e8c850", wand=True),
-        sprite("apppromotionbtn", (900, 590), (90, 70), "#39f"),
-        sprite("tickBtn", (760, 100), (70, 70), "#3c6", label="OK"),
-        sprite("bar", (480, 600), (300, 30), "#444", label=False, z=1,
-               children=[sprite("inner", (4, 15), (292, 22), "#6d4", picture="levels/kitchen/barInner.png",
-                                label=False, anchor=[0, 0.5], scale=[0, 1])]),
     ]
-    return nodes
+    return nodes + L.frame_nodes(2, False)
 
 
 def kitchen():
+    L.learn_shared_pictures()
     panel_nodes = []
     panel_files = []
     for k, build in enumerate([wand_panel, hinge_panel, fridge_panel, sink_panel, box_panel], start=1):
@@ -458,15 +358,13 @@ def kitchen():
         panel_files.append((f"Level2Working{k}", f"Level2.csb#working{k}", anims, tracks))
     anims, tracks = main_timeline()
     write("Level2", {"size": [960, 640], "children": kitchen_nodes(panel_nodes),
-                     "timeline": {"fps": 60, "duration": 2990, "animations": anims, "tracks": tracks}})
+                     "timeline": {"fps": 60, "duration": 3000, "animations": anims, "tracks": tracks}})
     for name, target, a, t in panel_files:
-        timeline_file(name, target, a, t)
+        if a is not None:
+            timeline_file(name, target, a, t)
+    L.write_box_panel("Level2")
     # Girl 1's moves (the garden's girl 1 runs them as well).
-    write("Level2Girl1", {"timeline": {"target": "Level2.csb#Girl1", "fps": 60, "duration": 200,
-                                       "animations": {"ani1": [0, 60], "ani2": [61, 120], "Breathing": [121, 200]},
-                                       "tracks": {"": {"rot": [[0, 0], [30, 4, "inout"], [60, 0], [90, -4, "inout"],
-                                                               [120, 0]],
-                                                       "scale": [[121, 1], [160, 1.03, "inout"], [200, 1]]}}}})
+    L.girl_timeline("Level2Girl1", "Level2.csb#Girl1")
 
 
 if __name__ == "__main__":
