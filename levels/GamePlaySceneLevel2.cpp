@@ -213,12 +213,16 @@ void GamePlaySceneLevel2::buildWall() {
     wallCells.onPick = [this](int n) { wallPicked(n); };
 }
 
+Steps GamePlaySceneLevel2::afterTap(const std::string& animation) {
+    Steps steps;
+    steps.wait(0.5).then([this, animation] { playMain(animation, false); });
+    return steps;
+}
+
 void GamePlaySceneLevel2::openWall() {
     stopTrail();
     hideHand();
-    Steps()
-        .wait(0.5)
-        .then([this] { playMain("bgIn", false); })
+    afterTap("bgIn")
         .wait(1.5)
         .then([this] { playMain("jugIn", false); })
         .wait(2)
@@ -262,9 +266,7 @@ void GamePlaySceneLevel2::mixMortar() {
 
 void GamePlaySceneLevel2::mixConfirmed() {
     stopTrail();
-    Steps()
-        .wait(0.5)
-        .then([this] { playMain("cOut", false); })
+    afterTap("cOut")
         .wait(2)
         .hintAndArm(mainTimeline, "sblink", spoonScoopGate)
         .runOn(this);
@@ -272,9 +274,7 @@ void GamePlaySceneLevel2::mixConfirmed() {
 
 void GamePlaySceneLevel2::scoopMortar() {
     stopTrail();
-    Steps()
-        .wait(0.5)
-        .then([this] { playMain("smove", false); })
+    afterTap("smove")
         .wait(2.5)
         .hintAndArm(mainTimeline, "hand", spoonFillGate)
         .runOn(this);
@@ -652,7 +652,7 @@ void GamePlaySceneLevel2::buildCloth() {
         .scrub = true,
         .parkTimeline = mainTimeline,
         .parkFrame = 2465,
-        .hand = dust->getPosition(),
+        .onPick = [this, dust](Vec2) { showHand(dust->getPosition()); },
         .home = kClothHome,
         .hint = [this] { playMain("clothBlink", true); },
         .layers = {{dust}, {}},

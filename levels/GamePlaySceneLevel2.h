@@ -58,6 +58,8 @@ private:
     void buildCloth();
     void addStagesTo();
 
+    // 0.5 s after a tap the main timeline plays the step's animation once.
+    Steps afterTap(const std::string& animation);
     void openWall();
     void jugPoured();
     void mixMortar();

@@ -200,3 +200,11 @@ TEST_F(Kitchen, ClockHandsTurnAtTheirOwnPace) {
     EXPECT_NEAR(fast->getRotation() - fastFrom, 180, 3);
     EXPECT_NEAR(slow->getRotation() - slowFrom, 90, 3);
 }
+
+TEST_F(Kitchen, PickedClothPointsTheHandAtTheDustWhereverItLiesNow) {
+    node("cabnetDust")->setPosition(Vec2{600, 300});
+    level->clothGate = 1;
+    game.press("cloth");
+    expectAt(level->handPointer, {600, 300});
+    game.release();
+}
