@@ -108,6 +108,16 @@ TEST_F(RoomFrame, MoreGamesUnderThePopupOpensTwoLayersThatOneCloseTapCloses) {
     EXPECT_EQ(level->busy, 0);
 }
 
+TEST_F(RoomFrame, MoreGamesTapAlsoReachesTheStageGateBeneathIt) {
+    closeBanner();
+    engine::Node* wand = node("working1/fullStick");
+    wand->setPosition(node("apppromotionbtn")->getPosition());
+    level->opening->fullStickGate = 1;
+    game.tap("apppromotionbtn");
+    EXPECT_EQ(level->busy, 1);
+    EXPECT_EQ(level->opening->fullStickGate, 0);  // the cut scene has started too
+}
+
 TEST_F(RoomFrame, LevelEndHandsOverToThePopup) {
     closeBanner();
     level->levelEnd();
@@ -213,3 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
                       IntroRow{3, "sounds/tool/startWash.mp3", 2.5, true},
                       IntroRow{4, "sounds/tool/startKihh.mp3", 2.5, true}),
     [](const ::testing::TestParamInfo<IntroRow>& info) { return "level" + std::to_string(info.param.number); });
+
+// The idle loop, started 1 s into the intro: ani1, ani2 4 s later, Breathing 4 s after that, and
+// again from the start 11.7 s after each start.
+TEST_F(RoomFrame, IdleLoopCyclesEvery11_7Seconds) {
+    const double started = game.time() - 0.7 + 1.0;
+    auto at = [&](double seconds) { game.advance(started + seconds - game.time()); };
+    struct Step {
+        double at;
+        const char* girl1;
+        const char* girl2;
+    };
+    for (const Step& step : {Step{0.3, "ani1", "ani1"}, Step{4.3, "ani2", "ani1"}, Step{8.3, "Breathing", "Breathing"},
+                             Step{11.8, "Breathing", "Breathing"}, Step{12.0, "ani1", "ani1"},
+                             Step{16.0, "ani2", "ani1"}}) {
+        at(step.at);
+        EXPECT_EQ(level->girl1Timeline->getCurrentAnimationName(), step.girl1) << step.at;
+        EXPECT_EQ(level->girl2Timeline->getCurrentAnimationName(), step.girl2) << step.at;
+    }
+}
