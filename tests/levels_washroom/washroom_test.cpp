@@ -1,7 +1,8 @@
-// The washroom's own rules, in the headless game: the cleaner's picture swap and its silent return
-// to the floor, the floor layers handed from tool to tool with the second voice for the brush, the
-// close-up tools that jump to the finger and go home, the chain's delays between fixtures, the
-// marked places of the objects, and the decoration picker's pages, release and tick.
+// The washroom's own rules, in the headless game: the stand-in scene under its hint points, the
+// cleaner's picture swap and its silent return to the floor, the floor layers handed from tool to
+// tool with the second voice for the brush, the close-up tools that jump to the finger and go home,
+// the chain's delays between fixtures, the marked places of the objects, and the decoration
+// picker's pages, release and tick.
 #include "level_fixture.h"
 #include "levels/GamePlaySceneLevel3.h"
 
@@ -12,11 +13,6 @@ namespace {
 constexpr int kTrayInFrame = 1050;      // the tool tray stands in place
 constexpr int kDressButtonsFrame = 1450;  // the category buttons stand in place
 
-void expectAt(const engine::Node* node, Vec2 point) {
-    EXPECT_NEAR(node->getPositionX(), point.x, 0.5f) << node->getName();
-    EXPECT_NEAR(node->getPositionY(), point.y, 0.5f) << node->getName();
-}
-
 }  // namespace
 
 class Washroom : public LevelFixture<GamePlaySceneLevel3> {
@@ -25,9 +21,25 @@ protected:
         LevelFixture::SetUp();
         closeBanner();
     }
-    void park(int frame) { LevelFrame::park(level->mainTimeline, frame); }
-    std::string picture(const std::string& path) { return dynamic_cast<engine::Sprite*>(node(path))->getPictureName(); }
 };
+
+// Where the hand pointer and the brush's foam show, the stand-in scene has what they point at; the
+// second object, whose home lies where the girls stand, is drawn over them.
+TEST_F(Washroom, HintPointsLieOnWhatTheyPointAtAndTheSecondObjectShowsOverTheGirls) {
+    LevelFrame::park(level->panelTimeline(5), 225);  // the box has come in
+    const struct {
+        const char* target;
+        Vec2 point;
+    } points[] = {
+        {"basonClean", {120, 330}},         {"comode", {390, 380}},           {"tub", {730, 360}},
+        {"shadow2", {706, 520}},            {"working5/box", {588, 344}},     {"working2/basenFoam", {420, 320}},
+        {"working2/basenFoam", {411, 234}}, {"working3/comodeFoam", {440, 300}}, {"working3/comodeFoam", {400, 300}},
+        {"working3/comodeFoam", {431, 254}}, {"working4/tubFoam", {500, 250}}, {"working4/tubFoam", {447, 194}},
+    };
+    for (const auto& hint : points) EXPECT_TRUE(LevelFrame::inside(node(hint.target), hint.point)) << hint.target;
+    EXPECT_GT(node("place2")->getLocalZOrder(), level->girl2->getLocalZOrder());
+    EXPECT_GT(node("place2")->getLocalZOrder(), level->girl1->getLocalZOrder());
+}
 
 TEST_F(Washroom, CleanerOffTheFloorTurnsDryStopsEverySoundAndStaysSilentBackOnIt) {
     park(kTrayInFrame);
@@ -47,7 +59,7 @@ TEST_F(Washroom, CleanerOffTheFloorTurnsDryStopsEverySoundAndStaysSilentBackOnIt
     EXPECT_FALSE(game.sawSound("sounds/tool/drop.mp3"));  // the loop-sound flag was never cleared
     game.release();
     game.advance(0.5);
-    expectAt(node("cleaner"), {900, 370});
+    expectPosition(node("cleaner"), {900, 370});
     EXPECT_FALSE(node("cleaner")->isVisible());
     EXPECT_TRUE(node("btn2/item")->isVisible());
     EXPECT_EQ(level->gate(3), 1);
@@ -83,7 +95,7 @@ TEST_F(Washroom, BasinOpens242SecondsAfterTheWiperAndTheCommodeFourSecondsAfterT
     game.advance(0.2);
     EXPECT_EQ(level->gates[GamePlaySceneLevel3::kBasinGate], 1);
     EXPECT_TRUE(level->handPointer->isVisible());
-    expectAt(level->handPointer, {120, 330});
+    expectPosition(level->handPointer, {120, 330});
 
     level->gates[11] = 1;  // the basin's tick, as the shower's completion leaves it
     level->tickButton->setVisible(true);
@@ -106,12 +118,12 @@ TEST_F(Washroom, ClosedUpToolJumpsToTheFingerHidesItsIconAndGoesHomeOnRelease) {
     const Vec2 button = game.centerOf("working2/itemBtn1");
     game.press("working2/itemBtn1");
     EXPECT_TRUE(node("cleaner")->isVisible());
-    expectAt(node("cleaner"), button);
+    expectPosition(node("cleaner"), button);
     EXPECT_FALSE(node("working2/itemBtn1/item")->isVisible());
-    expectAt(level->handPointer, {420, 320});
+    expectPosition(level->handPointer, {420, 320});
     game.release();
     game.advance(0.25);
-    expectAt(node("cleaner"), {900, 370});
+    expectPosition(node("cleaner"), {900, 370});
     EXPECT_FALSE(node("cleaner")->isVisible());
     EXPECT_TRUE(node("working2/itemBtn1/item")->isVisible());
     EXPECT_EQ(level->gates[8], 1);
@@ -125,11 +137,11 @@ TEST_F(Washroom, SecondObjectPointsAtItsOwnHintPointAndItsPlaceShowsOnlyWhileCar
     EXPECT_FALSE(node("shadow2")->isVisible());
     game.press("place2");
     EXPECT_TRUE(node("shadow2")->isVisible());
-    expectAt(level->handPointer, {706, 520});
+    expectPosition(level->handPointer, {706, 520});
     game.release();
     EXPECT_FALSE(node("shadow2")->isVisible());
     game.advance(0.5);
-    expectAt(node("place2"), {171, 190});
+    expectPosition(node("place2"), {171, 190});
 }
 
 TEST_F(Washroom, CategoriesKeepTheGridsPageAndTheirTapsAreNotClaimed) {
@@ -178,7 +190,7 @@ TEST_F(Washroom, PictureLetGoOutsideItsFrameGlidesAwayAndIsDropped) {
     EXPECT_FALSE(node("handP2")->isVisible());
     game.advance(0.3);
     EXPECT_FALSE(picker.dragged()->isVisible());
-    expectAt(picker.dragged(), {485, 40});
+    expectPosition(picker.dragged(), {485, 40});
     EXPECT_EQ(picker.pending[1], 1);
     EXPECT_FALSE(node("deco1/deco2")->isVisible());
 }
@@ -209,7 +221,7 @@ TEST_F(Washroom, TickComesWithTheThirdCategoryWhateverTheOrderAndACategoryOnePic
     EXPECT_TRUE(node("deco1")->isVisible());
     EXPECT_EQ(picture("deco1/deco2"), "DecoItemTruck/item_1/2.png");
     EXPECT_EQ(picture("deco3"), "DecoItemTruck/item_2/3.png");
-    expectAt(picker.dragged(), {480, 40});
+    expectPosition(picker.dragged(), {480, 40});
     game.tap("tickBtn");
     EXPECT_EQ(level->gates[GamePlaySceneLevel3::kDecorationTickGate], 0);
     game.advance(6.6);
