@@ -67,7 +67,7 @@ void GamePlaySceneLevel4::buildStages() {
     buildSeedPlanting();
     buildChairAndCloth();
     buildDecoration();
-    addStagesTo();
+    fillTouchChains();
 }
 
 void GamePlaySceneLevel4::prepareGardenNodes() {
@@ -89,7 +89,7 @@ void GamePlaySceneLevel4::prepareGardenNodes() {
 // The chain order of the garden. The carried targets join the moved and ended chains in the same
 // order; the dragged decoration is served before the box dots when moved and after them when the
 // touch ends.
-void GamePlaySceneLevel4::addStagesTo() {
+void GamePlaySceneLevel4::fillTouchChains() {
     opening->addTo();
     closing->addFloorTo();
     onBegan(oneShotTap(*this, trayGate[5], opening->trayButtons[5], [this] { openBed(); }));
@@ -184,6 +184,7 @@ void GamePlaySceneLevel4::buildChairAndCloth() {
     chairSetup.hands = kChairHints;
     chairSetup.settleExtraWait = 0.5;
     chairSetup.stopEffectsBeforeVoice = true;
+    chairSetup.raiseWhileCarried = false;  // unlike the cloth's, a chair piece keeps its z-order
     chairSetup.index = &pickedPiece;
     chairSetup.beforeCompletion = [this] { stopAllEffect(); };
     chairSetup.onComplete = [this] {

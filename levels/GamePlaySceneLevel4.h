@@ -42,7 +42,7 @@ private:
     void buildSeedPlanting();
     void buildChairAndCloth();
     void buildDecoration();
-    void addStagesTo();
+    void fillTouchChains();
 
     void openBed();
     void planted(const PlantingTool& tool, int k);

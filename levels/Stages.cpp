@@ -58,7 +58,7 @@ LevelFrame::MovedStep PieceSet::moved() {
         if (k < 0 || !gates[k] || !drags[k]) return;
         Node* piece = setup_.pieces[k];
         followTouch(level_, piece, point, drags[k], [this, k] { dragReturn(k); });
-        piece->setLocalZOrder(1);
+        if (setup_.raiseWhileCarried) piece->setLocalZOrder(1);
         level_.stopTrail();
         if (!LevelFrame::overlaps(piece, setup_.target(k))) return;
         level_.hideHand();
@@ -142,6 +142,7 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
         steps.runOn(&level);
     };
     set.homes = setup.homes;
+    set.raiseWhileCarried = setup.raiseWhileCarried;
     return std::make_unique<PieceSet>(level, std::move(set));
 }
 

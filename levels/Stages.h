@@ -39,6 +39,7 @@ public:
         std::function<engine::Node*(int k)> target;  // drop target of piece k (0-based)
         int32_t* index = nullptr;                   // the picked-piece or picked-item index
         bool stopPieceActions = true;
+        bool raiseWhileCarried = true;  // local z-order 1 on every move; else the piece keeps its own
         std::function<void(int k)> onPick;  // park a panel, show an outline or the hand pointer
         std::function<void(PieceSet&, int k)> onDrop;  // after the drag flag and gate are cleared, hand hidden
         std::function<void(int k)> hint;    // restarts piece k's hint after a drag return
@@ -87,6 +88,7 @@ struct AssemblySetup {
     // The targets are spots of the panel left as the scene shows them, never hidden or shown.
     bool spots = false;
     std::vector<engine::Vec2> homes = {};  // where a drag return sends piece k (default: where it lies)
+    bool raiseWhileCarried = true;
 };
 std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& setup);
 

@@ -179,6 +179,25 @@ TEST_F(Garden, TheLastWateringArmsTheBrokenChairAndItsFirstPieceCanBeTakenAtOnce
     game.release();
 }
 
+TEST_F(Garden, AChairPieceKeepsItsZOrderWhileCarriedAndAClothPieceComesToTheFront) {
+    showPanel(2);
+    level->chair->arm(0);
+    const int chairZ = node("working2/lampBtn1")->getLocalZOrder();
+    ASSERT_NE(chairZ, 1);
+    game.press("working2/lampBtn1");
+    game.move(Vec2{300, 300});
+    EXPECT_EQ(node("working2/lampBtn1")->getLocalZOrder(), chairZ);
+    game.release();
+    game.advance(0.5);
+
+    showPanel(3);
+    level->cloth->arm(0);
+    game.press("working3/lampBtn1");
+    game.move(Vec2{300, 460});
+    EXPECT_EQ(node("working3/lampBtn1")->getLocalZOrder(), 1);
+    game.release();
+}
+
 class GardenCloth : public Garden, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(GardenCloth, TheTenthPieceGoesBackToTheLowestStack) {
