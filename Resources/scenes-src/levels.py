@@ -122,6 +122,15 @@ def girls_and_pop(tracks, anims, spots=None):
     anims["popOut"] = [171, 200]
 
 
+def dress_grid(pic, at):
+    """The decoration picker's grid (hidden until a category button opens it): its backdrop under
+    the three cells and the page buttons "down" and "up"; pic makes a level's own stand-in sprite."""
+    return group("dressGrid", at, [
+        pic("dressGridBack", (212, 41), (440, 82), "#fffc", label=False),
+        pic("down", (20, 41), (36, 60), "#48f"),
+        pic("up", (405, 41), (36, 60), "#48f")], z=2, visible=False)
+
+
 def spray_finish(tracks, anims, start=2300):
     """The closing spray of the main timeline from frame start on: "sprayIn", "sprayBlink",
     "sprayMove" over the room, then the second pop-up ("popIn2", "popOut2")."""

@@ -96,11 +96,7 @@ def fixtures():
 
 
 def decoration():
-    grid = L.group("dressGrid", GRID_AT, [
-        pic("dressGridBack", (212, 41), (440, 82), "#fffc", label=False),
-        pic("down", (20, 41), (36, 60), "#48f"),
-        pic("up", (405, 41), (36, 60), "#48f")], z=2, visible=False)
-    nodes = [grid,
+    nodes = [L.dress_grid(pic, GRID_AT),
              L.named("selecItem", (480, 40), "DecoItemTruck/item_0/small/1.png", visible=False, z=1),
              L.named("deco1", DECO1, "DecoItemTruck/item_0/1.png", visible=False, children=[
                  L.named("deco2", DECO2_LOCAL, "DecoItemTruck/item_1/1.png", visible=False)]),
