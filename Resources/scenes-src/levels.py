@@ -86,25 +86,6 @@ def write(name, data):
         f.write("\n")
 
 
-def named(name, pos, picture, **extra):
-    """A sprite showing one of the pictures the game itself names (from Resources/pictures/)."""
-    node = {"type": "sprite", "name": name, "pos": list(pos), "picture": picture}
-    node.update(extra)
-    return node
-
-
-def learn_shared_pictures():
-    """Runs the room's generator without writing, so that the pictures its file declares (the
-    frame's, the girls') are only referred to by another level's file: a picture has one source."""
-    global write
-    kept = write
-    write = lambda name, data: None  # noqa: E731
-    try:
-        room()
-    finally:
-        write = kept
-
-
 def girls_and_pop(tracks, anims, spots=None):
     """The main timeline's first 200 frames: the girls come in ("girlIn"), swap places in the cut
     scene ("girlOut", "girl2In"), and the first pop-up shows ("popIn", "popOut")."""
