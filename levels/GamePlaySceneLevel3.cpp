@@ -76,7 +76,7 @@ void GamePlaySceneLevel3::buildStages() {
     buildFloor();
     buildFixtures();
     buildDecoration();
-    addStagesTo();
+    addToChains();
 }
 
 void GamePlaySceneLevel3::prepareWashroomNodes() {
@@ -88,7 +88,6 @@ void GamePlaySceneLevel3::prepareWashroomNodes() {
         Node* tool = child(kind.node);
         tool->setVisible(false);
         if (&kind != &kTools[Wiper]) tool->setLocalZOrder(2);
-        stoppedParticle(kind.particleInside ? tool : levelRoot, kind.particle);
     }
     child("florDust")->setOpacity(255);
     child("florFoam")->setOpacity(0);
@@ -104,7 +103,7 @@ void GamePlaySceneLevel3::prepareWashroomNodes() {
 
 // The chain order of the washroom; the carried targets join the moved and ended chains in the same
 // order, the dragged decoration last.
-void GamePlaySceneLevel3::addStagesTo() {
+void GamePlaySceneLevel3::addToChains() {
     opening->addTo();
     for (auto& tool : floorTools) addDragTarget(*this, *tool);
     for (int f = 0; f < 3; ++f) {

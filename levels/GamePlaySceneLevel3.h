@@ -47,7 +47,7 @@ private:
     void buildFloor();
     void buildFixtures();
     void buildDecoration();
-    void addStagesTo();
+    void addToChains();
 
     void floorToolDone(int t);
     void openFixture(int f);
