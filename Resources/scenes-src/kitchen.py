@@ -41,6 +41,8 @@ def timeline_file(name, target, anims, tracks):
 # ------------------------------------------------------------------------------------ the layout
 
 GIRL_SPOTS = [(50, 300), (125, 300)]
+# The close-ups' backdrops start right of the girls (girl 2 ends at x 163).
+PANEL_AT, PANEL_SIZE = (505, 340), (660, 400)
 TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
 OFF_TRAY = 1040
 BIN_SPOT = (220, 175)            # the hand's point while a loose item is carried
@@ -86,12 +88,12 @@ def wand_panel():
     """Work panel 1: the shared wand pieces on the kitchen's backdrop (the hint after the fourth
     piece, (435, 320), is the assembled wand)."""
     children, timeline = L.wand_panel()
-    backdrop = sprite("panel1Back", (480, 340), (700, 400), "#ffefd5", label=False)
+    backdrop = sprite("panel1Back", PANEL_AT, PANEL_SIZE, "#ffefd5", label=False)
     return group("working1", children=[backdrop] + children, z=3), timeline["animations"], timeline["tracks"]
 
 
 def hinge_panel():
-    children = [sprite("panel2Back", (480, 340), (700, 400), "#e6f0ff", label=False),
+    children = [sprite("panel2Back", PANEL_AT, PANEL_SIZE, "#e6f0ff", label=False),
                 sprite("kabza", HINGE, (70, 90), "#998", label="hinge")]
     children += [sprite(f"nail{k}", NAIL_HOMES[k - 1], (18, 50), "#aab", label=False) for k in range(1, 5)]
     children.append(sprite("hammer", HAMMER, (60, 80), "#864"))
@@ -115,8 +117,9 @@ def hinge_panel():
 
 
 def fridge_panel():
-    # Wide enough to cover the kitchen's tool tray, which its own tool buttons would otherwise overlap.
-    children = [sprite("panel3Back", (535, 340), (830, 400), "#f4fbff", label=False),
+    # Past the screen's right edge: it covers the kitchen's tool tray, which its own tool buttons would
+    # otherwise overlap.
+    children = [sprite("panel3Back", (590, 340), (820, 420), "#f4fbff", label=False),
                 sprite("fridgeDummy", FRIDGE_INSIDE, (240, 300), "#dde", label=False),
                 sprite("fridgeDust", FRIDGE_INSIDE, (240, 300), "#8a7a55aa", label="dirt")]
     icons = ["binIcon", "sprayIcon", "spongeIcon"]
@@ -151,7 +154,7 @@ def fridge_panel():
 
 
 def sink_panel():
-    children = [sprite("panel4Back", (480, 340), (700, 400), "#e8f8ff", label=False),
+    children = [sprite("panel4Back", PANEL_AT, PANEL_SIZE, "#e8f8ff", label=False),
                 sprite("nulll", TAP, (70, 110), "#9ab", label="tap"),
                 sprite("plate", (PLATE[0], -150), (150, 150), "#cb9", picture="plate/plate1/1.png", shape="circle", label="dirty plate 1",
                        children=[sprite("plateSoap", (75, 75), (150, 150), "#ffffffdd", shape="circle", label="soap",
@@ -171,7 +174,7 @@ def sink_panel():
 
 def box_panel():
     """Work panel 5: the shared gift-box outline; its timeline is the shared one."""
-    children = [sprite("panel5Back", (480, 340), (700, 400), "#fef", label=False)] + L.box_outline()
+    children = [sprite("panel5Back", PANEL_AT, PANEL_SIZE, "#fef", label=False)] + L.box_outline()
     children += [sprite(f"dummy{i}", at, (40, 40), "#f4a", picture="levels/kitchen/dot.png", shape="circle")
                  for i, at in enumerate(L.BOX_DOTS, start=1)]
     children += [sprite("box", (588, 344), (120, 100), "#f6c", scale=0),
