@@ -9,6 +9,7 @@
 
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
+#include "promotion/OverlayPoll.h"
 
 using namespace engine;
 
@@ -263,19 +264,11 @@ void LevelFrame::charAni() {
 
 void LevelFrame::loadBigBanner() {
     busy = 1;
-    if (store()->getBoolForKey("BigBannerCross", false)) {
-        busy = 0;
-        return;
-    }
-    Steps().wait(2).then([this] { loadBigBanner(); }).runOn(this);
+    overlay::pollStep(this, "BigBannerCross", [this] { busy = 0; }, [this] { loadBigBanner(); });
 }
 
 void LevelFrame::moreappCheck() {
-    if (store()->getBoolForKey("MoreAppClick", false)) {
-        busy = 0;
-        return;
-    }
-    Steps().wait(2).then([this] { moreappCheck(); }).runOn(this);
+    overlay::pollStep(this, "MoreAppClick", [this] { busy = 0; }, [this] { moreappCheck(); });
 }
 
 // ---------------------------------------------------------------------------------- touches
