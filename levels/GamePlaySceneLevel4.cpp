@@ -341,18 +341,8 @@ void GamePlaySceneLevel4::buildDecoration() {
     values.targets = {{{chairBroken_}, {child("replace1"), false}}, {{child("table")}}, {{tableCloth_}}};
     values.tickGate = &decorationTickGate;
     values.parking = {480, 50};
-    values.onConfirmed = [this] { decorationConfirmed(); };
+    values.onConfirmed = [this] { closing->openBoxPanelAfterDecoration(); };
     decoration = std::make_unique<DecorationPicker>(*this, std::move(values));
-}
-
-void GamePlaySceneLevel4::decorationConfirmed() {
-    Steps()
-        .then([this] { playMain("gridOut1", false); })
-        .wait(1.5)
-        .then([this] { playMain("clothOut1", false); })
-        .wait(3)
-        .then([this] { closing->openBoxPanel(); })
-        .runOn(this);
 }
 
 void GamePlaySceneLevel4::gridFun() {
