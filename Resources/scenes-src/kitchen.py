@@ -59,8 +59,8 @@ SPOON_SCOOPED = (496, 269)       # home while carrying mortar
 SPOON_SMOOTHING = (588, 414)     # home while smoothing
 SPOON_DONE = (511, 532)
 CRACK = (727, 485)               # the smoothing hint (727, 530) points at its top
-# Below and left of "place2" (701, 230), right of the bowl.
-CABINET = (632, 316)
+# Below "place2" (701, 230) and right of the bowl and its spoon.
+CABINET = (650, 310)
 FRIDGE = (240, 420)              # the fridge door's hint (260, 410)
 CLOTH_HOME = (811, 132)
 
