@@ -97,7 +97,7 @@ void collectFonts(const fs::path& src, const std::string& font, Build& build) {
 }
 
 struct Sources {
-    std::vector<PictureSpec> pictures;
+    std::vector<PictureDesc> pictures;
     std::vector<SheetSpec> sheets;
     std::vector<SceneModel> scenes;
 };
@@ -124,14 +124,14 @@ void parseSources(const fs::path& src, Sources& sources, Build& build) {
 }
 
 // Manifest pictures win; an inline picture is made once, and two different declarations clash.
-std::vector<PictureSpec> picturesToMake(const Sources& sources, Build& build) {
-    std::vector<PictureSpec> pictures = sources.pictures;
+std::vector<PictureDesc> picturesToMake(const Sources& sources, Build& build) {
+    std::vector<PictureDesc> pictures = sources.pictures;
     std::map<std::string, size_t> byName;
     for (size_t i = 0; i < pictures.size(); ++i) byName.emplace(pictures[i].name, i);
     std::set<std::string> fromManifest;
-    for (const PictureSpec& p : sources.pictures) fromManifest.insert(p.name);
+    for (const PictureDesc& p : sources.pictures) fromManifest.insert(p.name);
     for (const SceneModel& scene : sources.scenes)
-        for (const PictureSpec& p : scene.inlinePictures) {
+        for (const PictureDesc& p : scene.inlinePictures) {
             if (fromManifest.count(p.name)) continue;
             auto it = byName.find(p.name);
             if (it == byName.end()) {
@@ -187,7 +187,7 @@ std::set<std::string> previousOutputs(const fs::path& out) {
     return names;
 }
 
-std::string pictureKey(const PictureSpec& p, const std::string& font) {
+std::string pictureKey(const PictureDesc& p, const std::string& font) {
     std::ostringstream key;
     key << kRendererVersion << "|" << p.w << "x" << p.h << "|" << std::hex << p.rgba << std::dec << "|" << p.shape << "|"
         << p.label << "|" << font;
@@ -202,11 +202,11 @@ std::map<std::string, std::string> readPictureList(const fs::path& out) {
     return keys;
 }
 
-void addPictures(const std::vector<PictureSpec>& pictures, const fs::path& out, const std::string& font, Build& build,
+void addPictures(const std::vector<PictureDesc>& pictures, const fs::path& out, const std::string& font, Build& build,
                  std::string& pictureList) {
     const auto previous = readPictureList(out);
     PictureRenderer renderer(font);
-    for (const PictureSpec& p : pictures) {
+    for (const PictureDesc& p : pictures) {
         const std::string key = pictureKey(p, font);
         auto it = previous.find(p.name);
         std::error_code ec;

@@ -120,67 +120,67 @@ std::string defaultLabel(const std::string& name) {
     return base;
 }
 
-void readPictureFields(const Json& entry, PictureSpec& spec, const std::string& colorKey) {
-    const std::string where = spec.where.empty() ? "picture" : spec.where;
+void readPictureFields(const Json& entry, PictureDesc& desc, const std::string& colorKey) {
+    const std::string where = desc.where.empty() ? "picture" : desc.where;
     if (const Json* size = entry.find("size")) {
         if (!size->isArray() || size->items.size() != 2 || !size->items[0].isNumber() || !size->items[1].isNumber())
             throw SourceError(where + ": \"size\" must be [w, h]");
-        spec.w = int(std::lround(size->items[0].number));
-        spec.h = int(std::lround(size->items[1].number));
+        desc.w = int(std::lround(size->items[0].number));
+        desc.h = int(std::lround(size->items[1].number));
     }
-    if (const Json* color = entry.find(colorKey)) spec.rgba = parseColor(*color, where);
+    if (const Json* color = entry.find(colorKey)) desc.rgba = parseColor(*color, where);
     if (const Json* shape = entry.find("shape")) {
         static const char* shapes[] = {"rect", "roundrect", "ellipse", "circle", "glow"};
         if (!shape->isString() || std::none_of(std::begin(shapes), std::end(shapes), [&](const char* s) { return shape->string == s; }))
             throw SourceError(where + ": \"shape\" is rect, roundrect, ellipse, circle or glow");
-        spec.shape = shape->string;
+        desc.shape = shape->string;
     }
-    spec.label = spec.shape == "glow" ? "" : defaultLabel(spec.name);
+    desc.label = desc.shape == "glow" ? "" : defaultLabel(desc.name);
     if (const Json* label = entry.find("label")) {
-        if (label->isBool() && !label->boolean) spec.label.clear();
-        else if (label->isString()) spec.label = label->string;
+        if (label->isBool() && !label->boolean) desc.label.clear();
+        else if (label->isString()) desc.label = label->string;
         else if (!label->isBool()) throw SourceError(where + ": \"label\" is a string or false");
     }
 }
 
 namespace {
-PictureSpec readPicture(const Json& entry, const std::string& where, bool needsPng) {
-    PictureSpec spec;
-    spec.where = where;
+PictureDesc readPicture(const Json& entry, const std::string& where, bool needsPng) {
+    PictureDesc desc;
+    desc.where = where;
     for (const auto& [key, v] : entry.members)
         if (key.rfind("//", 0) != 0 && key != "name" && key != "size" && key != "color" && key != "shape" && key != "label")
             throw SourceError(where + ": unknown picture key \"" + key + "\" (name, size, color, shape, label)");
     const Json* name = entry.find("name");
     if (!name || !name->isString() || name->string.empty()) throw SourceError(where + ": a picture needs its \"name\"");
-    spec.name = name->string;
-    if (needsPng && (spec.name.size() < 4 || spec.name.substr(spec.name.size() - 4) != ".png"))
-        throw SourceError(where + ": picture \"" + spec.name + "\" must end in \".png\"");
-    readPictureFields(entry, spec, "color");
-    if (spec.w <= 0 || spec.h <= 0 || spec.w > kMaxSide || spec.h > kMaxSide)
-        throw SourceError(where + ": picture \"" + spec.name + "\" needs a \"size\" of 1.." + std::to_string(kMaxSide));
-    return spec;
+    desc.name = name->string;
+    if (needsPng && (desc.name.size() < 4 || desc.name.substr(desc.name.size() - 4) != ".png"))
+        throw SourceError(where + ": picture \"" + desc.name + "\" must end in \".png\"");
+    readPictureFields(entry, desc, "color");
+    if (desc.w <= 0 || desc.h <= 0 || desc.w > kMaxSide || desc.h > kMaxSide)
+        throw SourceError(where + ": picture \"" + desc.name + "\" needs a \"size\" of 1.." + std::to_string(kMaxSide));
+    return desc;
 }
 }  // namespace
 
-void parseManifest(const Json& doc, const std::string& source, std::vector<PictureSpec>& pictures,
+void parseManifest(const Json& doc, const std::string& source, std::vector<PictureDesc>& pictures,
                    std::vector<SheetSpec>& sheets) {
     if (!doc.isArray()) throw SourceError(source + ":1: a picture manifest is a JSON array of entries");
     for (const Json& entry : doc.items) {
         const std::string where = source + ":" + std::to_string(entry.line);
         if (!entry.isObject()) throw SourceError(where + ": an entry is an object");
         if (const Json* sheet = entry.find("sheet")) {
-            SheetSpec spec;
-            spec.where = where;
+            SheetSpec desc;
+            desc.where = where;
             if (!sheet->isString() || sheet->string.empty()) throw SourceError(where + ": \"sheet\" is the sheet's name");
-            spec.sheet = sheet->string;
+            desc.sheet = sheet->string;
             const Json* frames = entry.find("frames");
             if (!frames || !frames->isArray() || frames->items.empty())
                 throw SourceError(where + ": a sheet needs its \"frames\"");
             for (const Json& f : frames->items) {
                 if (!f.isObject()) throw SourceError(source + ":" + std::to_string(f.line) + ": a frame is an object");
-                spec.frames.push_back(readPicture(f, source + ":" + std::to_string(f.line), false));
+                desc.frames.push_back(readPicture(f, source + ":" + std::to_string(f.line), false));
             }
-            sheets.push_back(std::move(spec));
+            sheets.push_back(std::move(desc));
             continue;
         }
         pictures.push_back(readPicture(entry, where, true));
@@ -198,11 +198,11 @@ PictureRenderer::~PictureRenderer() {
     if (TTF_WasInit()) TTF_Quit();
 }
 
-std::vector<uint8_t> PictureRenderer::rgba(const PictureSpec& spec) {
-    const int w = spec.w, h = spec.h;
+std::vector<uint8_t> PictureRenderer::rgba(const PictureDesc& desc) {
+    const int w = desc.w, h = desc.h;
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
-    const Rgba fill = unpack(spec.rgba);
-    if (spec.shape == "glow") {
+    const Rgba fill = unpack(desc.rgba);
+    if (desc.shape == "glow") {
         const float r = std::min(w, h) * 0.5f;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -219,32 +219,32 @@ std::vector<uint8_t> PictureRenderer::rgba(const PictureSpec& spec) {
         for (int x = 0; x < w; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
             uint8_t* p = &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            const float outer = coverage(distance(spec.shape, px, py, float(w), float(h), 0.f));
+            const float outer = coverage(distance(desc.shape, px, py, float(w), float(h), 0.f));
             if (outer <= 0) continue;
             blend(p, edge, outer);
-            const float inner = coverage(distance(spec.shape, px, py, float(w), float(h), rim));
+            const float inner = coverage(distance(desc.shape, px, py, float(w), float(h), rim));
             if (inner > 0) blend(p, fill, inner);
         }
-    drawLabel(pixels, spec);
+    drawLabel(pixels, desc);
     return pixels;
 }
 
-void PictureRenderer::drawLabel(std::vector<uint8_t>& pixels, const PictureSpec& spec) {
-    if (spec.label.empty() || fontPath_.empty() || spec.w < 8 || spec.h < 6) return;
-    const Rgba fill = unpack(spec.rgba);
+void PictureRenderer::drawLabel(std::vector<uint8_t>& pixels, const PictureDesc& desc) {
+    if (desc.label.empty() || fontPath_.empty() || desc.w < 8 || desc.h < 6) return;
+    const Rgba fill = unpack(desc.rgba);
     const float luminance = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b;
     const bool dark = luminance > 0.55f || fill.a < 0.3f;
     const SDL_Color ink = dark ? SDL_Color{20, 20, 20, 255} : SDL_Color{255, 255, 255, 255};
-    int points = std::clamp(int(float(spec.h) * 0.35f), 6, 32);
+    int points = std::clamp(int(float(desc.h) * 0.35f), 6, 32);
     SDL_Surface* text = nullptr;
     for (; points >= 6; --points) {
         TTF_Font*& font = fonts()[points];
         if (!font) font = TTF_OpenFont(fontPath_.c_str(), points);
         if (!font) return;
         int tw = 0, th = 0;
-        TTF_SizeUTF8(font, spec.label.c_str(), &tw, &th);
-        if ((tw <= spec.w - 4 && th <= spec.h) || points == 6) {
-            text = TTF_RenderUTF8_Blended(font, spec.label.c_str(), ink);
+        TTF_SizeUTF8(font, desc.label.c_str(), &tw, &th);
+        if ((tw <= desc.w - 4 && th <= desc.h) || points == 6) {
+            text = TTF_RenderUTF8_Blended(font, desc.label.c_str(), ink);
             break;
         }
     }
@@ -252,15 +252,15 @@ void PictureRenderer::drawLabel(std::vector<uint8_t>& pixels, const PictureSpec&
     SDL_Surface* rgbaText = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(text);
     if (!rgbaText) return;
-    const int ox = (spec.w - rgbaText->w) / 2, oy = (spec.h - rgbaText->h) / 2;
+    const int ox = (desc.w - rgbaText->w) / 2, oy = (desc.h - rgbaText->h) / 2;
     SDL_LockSurface(rgbaText);
     for (int y = 0; y < rgbaText->h; ++y)
         for (int x = 0; x < rgbaText->w; ++x) {
             const int tx = ox + x, ty = oy + y;
-            if (tx < 0 || ty < 0 || tx >= spec.w || ty >= spec.h) continue;
+            if (tx < 0 || ty < 0 || tx >= desc.w || ty >= desc.h) continue;
             const auto* s = static_cast<const uint8_t*>(rgbaText->pixels) + size_t(y) * size_t(rgbaText->pitch) + size_t(x) * 4;
             if (s[3] == 0) continue;
-            blend(&pixels[(size_t(ty) * size_t(spec.w) + size_t(tx)) * 4],
+            blend(&pixels[(size_t(ty) * size_t(desc.w) + size_t(tx)) * 4],
                   Rgba{s[0] / 255.f, s[1] / 255.f, s[2] / 255.f, 1.f}, s[3] / 255.f);
         }
     SDL_UnlockSurface(rgbaText);
@@ -273,18 +273,18 @@ std::vector<uint8_t> encodePng(int w, int h, const std::vector<uint8_t>& rgba) {
     return out;
 }
 
-std::vector<uint8_t> PictureRenderer::png(const PictureSpec& spec) { return encodePng(spec.w, spec.h, rgba(spec)); }
+std::vector<uint8_t> PictureRenderer::png(const PictureDesc& desc) { return encodePng(desc.w, desc.h, rgba(desc)); }
 
-void PictureRenderer::sheet(const SheetSpec& spec, std::vector<uint8_t>& png, std::string& plist) {
+void PictureRenderer::sheet(const SheetSpec& desc, std::vector<uint8_t>& png, std::string& plist) {
     int width = 0, height = 0;
-    for (const PictureSpec& f : spec.frames) {
+    for (const PictureDesc& f : desc.frames) {
         width += f.w + kSheetGap;
         height = std::max(height, f.h);
     }
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
     std::ostringstream frames;
     int x = 0;
-    for (const PictureSpec& f : spec.frames) {
+    for (const PictureDesc& f : desc.frames) {
         const std::vector<uint8_t> frame = rgba(f);
         for (int row = 0; row < f.h; ++row)
             std::copy_n(frame.begin() + ptrdiff_t(size_t(row) * size_t(f.w) * 4), size_t(f.w) * 4,
@@ -298,8 +298,8 @@ void PictureRenderer::sheet(const SheetSpec& spec, std::vector<uint8_t>& png, st
         x += f.w + kSheetGap;
     }
     png = encodePng(width, height, pixels);
-    const size_t slash = spec.sheet.find_last_of('/');
-    const std::string textureName = (slash == std::string::npos ? spec.sheet : spec.sheet.substr(slash + 1)) + ".png";
+    const size_t slash = desc.sheet.find_last_of('/');
+    const std::string textureName = (slash == std::string::npos ? desc.sheet : desc.sheet.substr(slash + 1)) + ".png";
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"

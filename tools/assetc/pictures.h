@@ -8,45 +8,45 @@
 
 namespace assetc {
 
-struct PictureSpec {
+struct PictureDesc {
     std::string name;  // runtime name ("privecypolicy/okbtn.png"; a sheet frame: its frame name)
     int w = 0, h = 0;
     uint32_t rgba = 0xFFFFFFFF;
     std::string shape = "roundrect";
     std::string label;  // printed text; empty: none
     std::string where;  // source and line, for messages
-    bool operator==(const PictureSpec& o) const {
+    bool operator==(const PictureDesc& o) const {
         return name == o.name && w == o.w && h == o.h && rgba == o.rgba && shape == o.shape && label == o.label;
     }
 };
 
 struct SheetSpec {
     std::string sheet;  // "coins/coinPlist": makes coins/coinPlist.png and coins/coinPlist.plist
-    std::vector<PictureSpec> frames;
+    std::vector<PictureDesc> frames;
     std::string where;
 };
 
 // "#rgb", "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] to 0xRRGGBBAA; throws SourceError.
 uint32_t parseColor(const Json& v, const std::string& where);
 std::string defaultLabel(const std::string& name);
-// Reads one picture entry's fields (size, colour, shape, label) into spec.
-void readPictureFields(const Json& entry, PictureSpec& spec, const std::string& colorKey);
+// Reads one picture entry's fields (size, colour, shape, label) into desc.
+void readPictureFields(const Json& entry, PictureDesc& desc, const std::string& colorKey);
 // Parses a manifest file: pictures and sheets.
-void parseManifest(const Json& doc, const std::string& source, std::vector<PictureSpec>& pictures,
+void parseManifest(const Json& doc, const std::string& source, std::vector<PictureDesc>& pictures,
                    std::vector<SheetSpec>& sheets);
 
 class PictureRenderer {
 public:
     explicit PictureRenderer(const std::string& fontPath);
     ~PictureRenderer();
-    std::vector<uint8_t> rgba(const PictureSpec& spec);  // w*h*4 bytes
-    std::vector<uint8_t> png(const PictureSpec& spec);
+    std::vector<uint8_t> rgba(const PictureDesc& desc);  // w*h*4 bytes
+    std::vector<uint8_t> png(const PictureDesc& desc);
     // The sheet's picture and plist.
-    void sheet(const SheetSpec& spec, std::vector<uint8_t>& png, std::string& plist);
+    void sheet(const SheetSpec& desc, std::vector<uint8_t>& png, std::string& plist);
     bool hasFont() const { return !fontPath_.empty(); }
 
 private:
-    void drawLabel(std::vector<uint8_t>& pixels, const PictureSpec& spec);
+    void drawLabel(std::vector<uint8_t>& pixels, const PictureDesc& desc);
     std::string fontPath_;
 };
 

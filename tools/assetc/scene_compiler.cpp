@@ -73,7 +73,7 @@ csb::NodeKind kindOf(const Context& cx, const Json& v) {
 
 void readNode(const Context& cx, const Json& obj, SceneModel& scene, int parent, bool isRoot);
 
-void readNodeField(const Context& cx, const std::string& key, const Json& v, NodeModel& n, PictureSpec& inlinePicture,
+void readNodeField(const Context& cx, const std::string& key, const Json& v, NodeModel& n, PictureDesc& inlinePicture,
                    bool& hasFill) {
     if (key == "type" || key == "children" || key == "timeline") return;  // handled by the caller
     if (key == "name") n.name = text(cx, v, key);
@@ -112,17 +112,17 @@ void readNodeField(const Context& cx, const std::string& key, const Json& v, Nod
     }
 }
 
-void readInlinePicture(const Context& cx, const Json& obj, NodeModel& n, PictureSpec spec, SceneModel& scene) {
+void readInlinePicture(const Context& cx, const Json& obj, NodeModel& n, PictureDesc desc, SceneModel& scene) {
     if (n.kind != csb::NodeKind::Sprite) cx.fail(obj, "\"fill\" belongs to sprites");
     if (n.picture.empty()) cx.fail(obj, "a sprite with \"fill\" needs its \"picture\" name");
     if (n.w <= 0 || n.h <= 0) cx.fail(obj, "a sprite with \"fill\" needs a \"size\" for its picture");
-    spec.name = n.picture;
-    spec.where = cx.where(obj, "sprite \"" + n.path + "\"");
-    readPictureFields(obj, spec, "fill");
-    spec.w = int(std::lround(n.w));
-    spec.h = int(std::lround(n.h));
-    if (spec.w > 4096 || spec.h > 4096) cx.fail(obj, "a picture is at most 4096 pixels wide and high");
-    scene.inlinePictures.push_back(spec);
+    desc.name = n.picture;
+    desc.where = cx.where(obj, "sprite \"" + n.path + "\"");
+    readPictureFields(obj, desc, "fill");
+    desc.w = int(std::lround(n.w));
+    desc.h = int(std::lround(n.h));
+    if (desc.w > 4096 || desc.h > 4096) cx.fail(obj, "a picture is at most 4096 pixels wide and high");
+    scene.inlinePictures.push_back(desc);
 }
 
 void readNode(const Context& cx, const Json& obj, SceneModel& scene, int parent, bool isRoot) {
@@ -133,7 +133,7 @@ void readNode(const Context& cx, const Json& obj, SceneModel& scene, int parent,
     if (const Json* t = obj.find("type")) n.kind = kindOf(cx, *t);
     const bool centred = n.kind == csb::NodeKind::Sprite || n.kind == csb::NodeKind::Particle || n.kind == csb::NodeKind::Text;
     n.ax = n.ay = centred ? 0.5f : 0.f;
-    PictureSpec inlinePicture;
+    PictureDesc inlinePicture;
     bool hasFill = false;
     for (const auto& [key, v] : obj.members)
         if (!isComment(key)) readNodeField(cx, key, v, n, inlinePicture, hasFill);

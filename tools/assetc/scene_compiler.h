@@ -61,7 +61,7 @@ struct SceneModel {
     std::vector<TrackModel> tracks;
     std::string target;  // "mainMenu.csb#playBtn"
     int targetLine = 0;
-    std::vector<PictureSpec> inlinePictures;
+    std::vector<PictureDesc> inlinePictures;
     std::vector<Reference> pictures, plists, fonts;
 };
 
