@@ -4,6 +4,7 @@
 
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
+#include "promotion/OverlayKit.h"
 #include "promotion/exitMenu.h"
 #include "promotion/OverlayPoll.h"
 #include "shell/MainMenu.h"
@@ -67,10 +68,7 @@ void GamePlaySceneSelection::onEnter() {
 }
 
 void GamePlaySceneSelection::addHomeButton() {
-    homeButton = engine::Sprite::create("home.png");
-    homeButton->setName("homeButton");
-    homeButton->setPosition(engine::Vec2(99, 33));
-    addChild(homeButton, 1);
+    homeButton = overlay::addSprite(this, "homeButton", "home.png", {99, 33}, 1);
 }
 
 void GamePlaySceneSelection::onEnterTransitionDidFinish() {

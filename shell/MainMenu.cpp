@@ -1,6 +1,7 @@
 #include "shell/MainMenu.h"
 
 #include "promotion/GamePlay.h"
+#include "promotion/OverlayKit.h"
 #include "promotion/Promotion.h"
 #include "promotion/Root.h"
 #include "promotion/exitMenu.h"
@@ -9,6 +10,7 @@
 #include "shell/GamePlaySceneSelection.h"
 #include "shell/ScreenKit.h"
 
+using overlay::addSprite;
 using overlay::hit;
 using screen::call;
 using screen::play;
@@ -75,14 +77,8 @@ void MainMenu::armButtonsOrShowCookieNotice() {
 }
 
 void MainMenu::showCookieNotice() {
-    cookieNotice = engine::Sprite::create("privecypolicy/cookiesBg.png");
-    cookieNotice->setName("cookieNotice");
-    cookieNotice->setPosition(engine::Vec2(480, 41.45f));
-    addChild(cookieNotice, 2);
-    okButton = engine::Sprite::create("privecypolicy/okbtn.png");
-    okButton->setName("okButton");
-    okButton->setPosition(engine::Vec2(891.96f, 74.31f));
-    addChild(okButton, 3);
+    cookieNotice = addSprite(this, "cookieNotice", "privecypolicy/cookiesBg.png", {480, 41.45f}, 2);
+    okButton = addSprite(this, "okButton", "privecypolicy/okbtn.png", {891.96f, 74.31f}, 3);
     noticeOkArmed = true;
     noticeTappable = true;
 }

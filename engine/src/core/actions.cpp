@@ -22,6 +22,26 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return uint8_t(std::clamp(std::lround(lerp(float(a), float(b), t)), 0L, 255L));
 }
 
+// Composites own their parts: a null part is skipped, every other one is held until the end.
+std::vector<FiniteTimeAction*> retainedParts(const std::vector<FiniteTimeAction*>& actions) {
+    std::vector<FiniteTimeAction*> parts;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        a->retain();
+        parts.push_back(a);
+    }
+    return parts;
+}
+
+void releaseParts(const std::vector<FiniteTimeAction*>& parts) {
+    for (FiniteTimeAction* a : parts) a->release();
+}
+
+FiniteTimeAction* retainedOrNull(FiniteTimeAction* action) {
+    if (action) action->retain();
+    return action;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- base classes
@@ -98,20 +118,14 @@ void RemoveSelf::execute() {
 
 Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) {
     auto* s = new Sequence();
+    s->actions_ = retainedParts(actions);
     double total = 0;
-    for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        a->retain();
-        s->actions_.push_back(a);
-        total += a->getDuration();
-    }
+    for (FiniteTimeAction* a : s->actions_) total += a->getDuration();
     s->initWithDuration(total);
     return autoreleased(s);
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
+Sequence::~Sequence() { releaseParts(actions_); }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -143,20 +157,14 @@ void Sequence::stop() {
 
 Spawn* Spawn::create(std::vector<FiniteTimeAction*> actions) {
     auto* s = new Spawn();
+    s->actions_ = retainedParts(actions);
     double longest = 0;
-    for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        a->retain();
-        s->actions_.push_back(a);
-        longest = std::max(longest, a->getDuration());
-    }
+    for (FiniteTimeAction* a : s->actions_) longest = std::max(longest, a->getDuration());
     s->initWithDuration(longest);
     return autoreleased(s);
 }
 
-Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
+Spawn::~Spawn() { releaseParts(actions_); }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -192,8 +200,7 @@ void Spawn::stop() {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     auto* r = new Repeat();
-    r->inner_ = action;
-    if (action) action->retain();
+    r->inner_ = retainedOrNull(action);
     r->times_ = times;
     r->initWithDuration(action ? action->getDuration() * times : 0);
     return autoreleased(r);
@@ -237,8 +244,7 @@ void Repeat::stop() {
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     auto* r = new RepeatForever();
-    r->inner_ = action;
-    if (action) action->retain();
+    r->inner_ = retainedOrNull(action);
     return autoreleased(r);
 }
 

@@ -42,6 +42,14 @@ AudioBackend& active(const std::unique_ptr<AudioBackend>& device, const std::uni
     return device ? *device : static_cast<AudioBackend&>(*rec);
 }
 
+// A call's record with its name and, for effects, the id; callers add what else they pass.
+AudioCall callNamed(const char* op, unsigned effectId = 0) {
+    AudioCall c;
+    c.op = op;
+    c.id = effectId;
+    return c;
+}
+
 }  // namespace
 
 void AudioEngine::record(AudioCall call) {
@@ -51,8 +59,7 @@ void AudioEngine::record(AudioCall call) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    AudioCall c;
-    c.op = "playMusic";
+    AudioCall c = callNamed("playMusic");
     c.file = file;
     c.loop = loop;
     c.value = volume_;
@@ -61,16 +68,13 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void AudioEngine::stopBackgroundMusic(bool) {
-    AudioCall c;
-    c.op = "stopMusic";
-    record(c);
+    record(callNamed("stopMusic"));
     active(backend_, recorder_).stopMusic();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     volume_ = volume;
-    AudioCall c;
-    c.op = "musicVolume";
+    AudioCall c = callNamed("musicVolume");
     c.value = volume;
     record(c);
     active(backend_, recorder_).setMusicVolume(volume);
@@ -80,46 +84,33 @@ bool AudioEngine::isBackgroundMusicPlaying() const { return active(backend_, rec
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     const unsigned id = active(backend_, recorder_).playEffect(file, loop, pitch, pan, gain);
-    AudioCall c;
-    c.op = "playEffect";
+    AudioCall c = callNamed("playEffect", id);
     c.file = file;
     c.loop = loop;
     c.value = gain;
     c.pitch = pitch;
     c.pan = pan;
-    c.id = id;
     record(c);
     return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-    AudioCall c;
-    c.op = "stopEffect";
-    c.id = id;
-    record(c);
+    record(callNamed("stopEffect", id));
     active(backend_, recorder_).stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
-    AudioCall c;
-    c.op = "stopAllEffects";
-    record(c);
+    record(callNamed("stopAllEffects"));
     active(backend_, recorder_).stopAllEffects();
 }
 
 void AudioEngine::pauseEffect(unsigned id) {
-    AudioCall c;
-    c.op = "pauseEffect";
-    c.id = id;
-    record(c);
+    record(callNamed("pauseEffect", id));
     active(backend_, recorder_).pauseEffect(id);
 }
 
 void AudioEngine::resumeEffect(unsigned id) {
-    AudioCall c;
-    c.op = "resumeEffect";
-    c.id = id;
-    record(c);
+    record(callNamed("resumeEffect", id));
     active(backend_, recorder_).resumeEffect(id);
 }
 
