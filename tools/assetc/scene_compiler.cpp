@@ -73,32 +73,51 @@ csb::NodeKind kindOf(const Context& cx, const Json& v) {
 
 void readNode(const Context& cx, const Json& obj, SceneModel& scene, int parent, bool isRoot);
 
+// The node keys that only copy a checked value into one field, by the kind of value they take.
+template <class Field>
+using FieldTable = std::map<std::string, Field NodeModel::*>;
+
+const FieldTable<std::string> kTextFields = {{"name", &NodeModel::name},    {"picture", &NodeModel::picture},
+                                              {"plist", &NodeModel::plist}, {"text", &NodeModel::text},
+                                              {"font", &NodeModel::font}};
+const FieldTable<bool> kFlagFields = {{"visible", &NodeModel::visible}, {"cascade", &NodeModel::cascade},
+                                      {"cascadeColor", &NodeModel::cascadeColor}, {"flipX", &NodeModel::flipX},
+                                      {"flipY", &NodeModel::flipY}, {"active", &NodeModel::active}};
+const FieldTable<float> kNumberFields = {{"rot", &NodeModel::rot}, {"gz", &NodeModel::gz}};
+const FieldTable<int> kWholeNumberFields = {{"z", &NodeModel::z}, {"tag", &NodeModel::tag}};
+const std::map<std::string, std::pair<float NodeModel::*, float NodeModel::*>> kPairFields = {
+    {"pos", {&NodeModel::x, &NodeModel::y}},
+    {"anchor", {&NodeModel::ax, &NodeModel::ay}},
+    {"size", {&NodeModel::w, &NodeModel::h}}};
+
+template <class Field, class Read>
+bool fillFrom(const FieldTable<Field>& table, const std::string& key, NodeModel& n, Read read) {
+    const auto it = table.find(key);
+    if (it == table.end()) return false;
+    n.*(it->second) = read();
+    return true;
+}
+
+bool readPlainNodeField(const Context& cx, const std::string& key, const Json& v, NodeModel& n) {
+    if (const auto it = kPairFields.find(key); it != kPairFields.end()) {
+        pair(cx, v, key, n.*(it->second.first), n.*(it->second.second));
+        return true;
+    }
+    return fillFrom(kTextFields, key, n, [&] { return text(cx, v, key); }) ||
+           fillFrom(kFlagFields, key, n, [&] { return boolean(cx, v, key); }) ||
+           fillFrom(kNumberFields, key, n, [&] { return number(cx, v, key); }) ||
+           fillFrom(kWholeNumberFields, key, n, [&] { return integer(cx, v, key); });
+}
+
 void readNodeField(const Context& cx, const std::string& key, const Json& v, NodeModel& n, PictureDesc& inlinePicture,
                    bool& hasFill) {
     if (key == "type" || key == "children" || key == "timeline") return;  // handled by the caller
-    if (key == "name") n.name = text(cx, v, key);
-    else if (key == "pos") pair(cx, v, key, n.x, n.y);
-    else if (key == "anchor") pair(cx, v, key, n.ax, n.ay);
-    else if (key == "size") pair(cx, v, key, n.w, n.h);
-    else if (key == "scale") scalePair(cx, v, n.sx, n.sy);
-    else if (key == "rot") n.rot = number(cx, v, key);
-    else if (key == "visible") n.visible = boolean(cx, v, key);
+    if (readPlainNodeField(cx, key, v, n)) return;
+    if (key == "scale") scalePair(cx, v, n.sx, n.sy);
     else if (key == "opacity") {
         n.opacity = integer(cx, v, key);
         if (n.opacity < 0 || n.opacity > 255) cx.fail(v, "\"opacity\" must be 0..255");
-    } else if (key == "cascade") n.cascade = boolean(cx, v, key);
-    else if (key == "cascadeColor") n.cascadeColor = boolean(cx, v, key);
-    else if (key == "color") n.color = rgb(cx, v, key);
-    else if (key == "z") n.z = integer(cx, v, key);
-    else if (key == "gz") n.gz = number(cx, v, key);
-    else if (key == "tag") n.tag = integer(cx, v, key);
-    else if (key == "picture") n.picture = text(cx, v, key);
-    else if (key == "flipX") n.flipX = boolean(cx, v, key);
-    else if (key == "flipY") n.flipY = boolean(cx, v, key);
-    else if (key == "plist") n.plist = text(cx, v, key);
-    else if (key == "active") n.active = boolean(cx, v, key);
-    else if (key == "text") n.text = text(cx, v, key);
-    else if (key == "font") n.font = text(cx, v, key);
+    } else if (key == "color") n.color = rgb(cx, v, key);
     else if (key == "fontSize") {
         n.fontSize = number(cx, v, key);
         if (n.fontSize <= 0 || n.fontSize > 512) cx.fail(v, "\"fontSize\" must be 1..512");
