@@ -48,61 +48,68 @@ private:
         Json v;
         const char c = peek();
         v.line = line_;
-        if (c == '{') {
-            v.type = Json::Type::Object;
+        if (c == '{') readObject(v, depth);
+        else if (c == '[') readArray(v, depth);
+        else if (c == '"') readString(v);
+        else if (!readLiteral(v)) readNumber(v);
+        return v;
+    }
+
+    // Objects and arrays alike: comma-separated elements from the opening bracket up to `close`.
+    template <class ReadElement>
+    void readElements(char close, ReadElement readElement) {
+        ++pos_;  // the opening bracket
+        if (peek() == close) {
             ++pos_;
-            if (peek() == '}') {
-                ++pos_;
-                return v;
-            }
-            for (;;) {
-                if (peek() != '"') fail("expected a key in quotes");
-                std::string key = str();
-                for (const auto& m : v.members)
-                    if (m.first == key) fail("key \"" + key + "\" given twice");
-                expect(':');
-                Json member = value(depth + 1);
-                v.members.push_back(JsonMember{std::move(key), std::move(member)});
-                if (peek() == ',') {
-                    ++pos_;
-                    continue;
-                }
-                expect('}');
-                return v;
-            }
+            return;
         }
-        if (c == '[') {
-            v.type = Json::Type::Array;
+        for (;;) {
+            readElement();
+            if (peek() != ',') break;
             ++pos_;
-            if (peek() == ']') {
-                ++pos_;
-                return v;
-            }
-            for (;;) {
-                v.items.push_back(value(depth + 1));
-                if (peek() == ',') {
-                    ++pos_;
-                    continue;
-                }
-                expect(']');
-                return v;
-            }
         }
-        if (c == '"') {
-            v.type = Json::Type::String;
-            v.string = str();
-            return v;
-        }
+        expect(close);
+    }
+
+    void readObject(Json& v, int depth) {
+        v.type = Json::Type::Object;
+        readElements('}', [&] {
+            if (peek() != '"') fail("expected a key in quotes");
+            std::string key = str();
+            for (const auto& m : v.members)
+                if (m.first == key) fail("key \"" + key + "\" given twice");
+            expect(':');
+            Json member = value(depth + 1);
+            v.members.push_back(JsonMember{std::move(key), std::move(member)});
+        });
+    }
+
+    void readArray(Json& v, int depth) {
+        v.type = Json::Type::Array;
+        readElements(']', [&] { v.items.push_back(value(depth + 1)); });
+    }
+
+    void readString(Json& v) {
+        v.type = Json::Type::String;
+        v.string = str();
+    }
+
+    // true, false or null (which leaves the value's type null); false when none of them stands here.
+    bool readLiteral(Json& v) {
         if (s_.compare(pos_, 4, "true") == 0 || s_.compare(pos_, 5, "false") == 0) {
             v.type = Json::Type::Bool;
             v.boolean = s_[pos_] == 't';
             pos_ += v.boolean ? 4 : 5;
-            return v;
+            return true;
         }
         if (s_.compare(pos_, 4, "null") == 0) {
             pos_ += 4;
-            return v;
+            return true;
         }
+        return false;
+    }
+
+    void readNumber(Json& v) {
         v.type = Json::Type::Number;
         size_t end = pos_;
         while (end < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[end])) || s_[end] == '-' || s_[end] == '+' ||
@@ -111,7 +118,6 @@ private:
         auto [ptr, ec] = std::from_chars(s_.data() + pos_, s_.data() + end, v.number);
         if (ec != std::errc() || ptr != s_.data() + end || end == pos_) fail("expected a value");
         pos_ = end;
-        return v;
     }
 
     std::string str() {
