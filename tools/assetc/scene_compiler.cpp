@@ -343,64 +343,75 @@ void checkTracks(const SceneModel& timeline, const SceneModel& tree, int from, s
     }
 }
 
+namespace {
+
+flatbuffers::Offset<csb::NodeDef> nodeDef(flatbuffers::FlatBufferBuilder& b, const NodeModel& n) {
+    auto name = optionalString(b, n.name), picture = optionalString(b, n.picture), plist = optionalString(b, n.plist),
+         txt = optionalString(b, n.text), font = optionalString(b, n.font);
+    csb::NodeDefBuilder nb(b);
+    nb.add_kind(n.kind);
+    nb.add_parent(n.parent);
+    nb.add_name(name);
+    nb.add_tag(n.tag);
+    nb.add_x(n.x);
+    nb.add_y(n.y);
+    nb.add_anchor_x(n.ax);
+    nb.add_anchor_y(n.ay);
+    nb.add_width(n.w);
+    nb.add_height(n.h);
+    nb.add_scale_x(n.sx);
+    nb.add_scale_y(n.sy);
+    nb.add_rotation(n.rot);
+    nb.add_visible(n.visible);
+    nb.add_opacity(uint8_t(n.opacity));
+    nb.add_cascade_opacity(n.cascade);
+    nb.add_cascade_color(n.cascadeColor);
+    nb.add_color(n.color);
+    nb.add_z(n.z);
+    nb.add_global_z(n.gz);
+    nb.add_picture(picture);
+    nb.add_plist(plist);
+    nb.add_active(n.active);
+    nb.add_text(txt);
+    nb.add_font(font);
+    nb.add_font_size(n.fontSize);
+    nb.add_flip_x(n.flipX);
+    nb.add_flip_y(n.flipY);
+    return nb.Finish();
+}
+
+flatbuffers::Offset<csb::Track> trackDef(flatbuffers::FlatBufferBuilder& b, const TrackModel& t) {
+    std::vector<csb::Key> keys;
+    for (const KeyModel& k : t.keys) keys.emplace_back(k.frame, k.x, k.y, k.i, k.ease);
+    auto path = b.CreateString(t.path);
+    auto keyVector = b.CreateVectorOfStructs(keys);
+    flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>> strings = 0;
+    if (!t.strings.empty()) strings = b.CreateVectorOfStrings(t.strings);
+    return csb::CreateTrack(b, path, t.prop, keyVector, strings);
+}
+
+// A scene without a timeline stores none (offset 0).
+flatbuffers::Offset<csb::Timeline> timelineDef(flatbuffers::FlatBufferBuilder& b, const SceneModel& scene) {
+    if (!scene.hasTimeline) return 0;
+    std::vector<flatbuffers::Offset<csb::Anim>> anims;
+    for (const auto& [name, range] : scene.animations)
+        anims.push_back(csb::CreateAnim(b, b.CreateString(name), range.first, range.second));
+    std::vector<flatbuffers::Offset<csb::Track>> tracks;
+    for (const TrackModel& t : scene.tracks) tracks.push_back(trackDef(b, t));
+    auto animVector = b.CreateVector(anims);
+    auto trackVector = b.CreateVector(tracks);
+    return csb::CreateTimeline(b, scene.fps, scene.duration, animVector, trackVector);
+}
+
+}  // namespace
+
 std::vector<uint8_t> serialize(const SceneModel& scene) {
     flatbuffers::FlatBufferBuilder b(1024);
     std::vector<flatbuffers::Offset<csb::NodeDef>> nodes;
     nodes.reserve(scene.nodes.size());
-    for (const NodeModel& n : scene.nodes) {
-        auto name = optionalString(b, n.name), picture = optionalString(b, n.picture), plist = optionalString(b, n.plist),
-             txt = optionalString(b, n.text), font = optionalString(b, n.font);
-        csb::NodeDefBuilder nb(b);
-        nb.add_kind(n.kind);
-        nb.add_parent(n.parent);
-        nb.add_name(name);
-        nb.add_tag(n.tag);
-        nb.add_x(n.x);
-        nb.add_y(n.y);
-        nb.add_anchor_x(n.ax);
-        nb.add_anchor_y(n.ay);
-        nb.add_width(n.w);
-        nb.add_height(n.h);
-        nb.add_scale_x(n.sx);
-        nb.add_scale_y(n.sy);
-        nb.add_rotation(n.rot);
-        nb.add_visible(n.visible);
-        nb.add_opacity(uint8_t(n.opacity));
-        nb.add_cascade_opacity(n.cascade);
-        nb.add_cascade_color(n.cascadeColor);
-        nb.add_color(n.color);
-        nb.add_z(n.z);
-        nb.add_global_z(n.gz);
-        nb.add_picture(picture);
-        nb.add_plist(plist);
-        nb.add_active(n.active);
-        nb.add_text(txt);
-        nb.add_font(font);
-        nb.add_font_size(n.fontSize);
-        nb.add_flip_x(n.flipX);
-        nb.add_flip_y(n.flipY);
-        nodes.push_back(nb.Finish());
-    }
+    for (const NodeModel& n : scene.nodes) nodes.push_back(nodeDef(b, n));
     auto nodeVector = b.CreateVector(nodes);
-    flatbuffers::Offset<csb::Timeline> timeline = 0;
-    if (scene.hasTimeline) {
-        std::vector<flatbuffers::Offset<csb::Anim>> anims;
-        for (const auto& [name, range] : scene.animations)
-            anims.push_back(csb::CreateAnim(b, b.CreateString(name), range.first, range.second));
-        std::vector<flatbuffers::Offset<csb::Track>> tracks;
-        for (const TrackModel& t : scene.tracks) {
-            std::vector<csb::Key> keys;
-            for (const KeyModel& k : t.keys) keys.emplace_back(k.frame, k.x, k.y, k.i, k.ease);
-            auto path = b.CreateString(t.path);
-            auto keyVector = b.CreateVectorOfStructs(keys);
-            flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>> strings = 0;
-            if (!t.strings.empty()) strings = b.CreateVectorOfStrings(t.strings);
-            tracks.push_back(csb::CreateTrack(b, path, t.prop, keyVector, strings));
-        }
-        auto animVector = b.CreateVector(anims);
-        auto trackVector = b.CreateVector(tracks);
-        timeline = csb::CreateTimeline(b, scene.fps, scene.duration, animVector, trackVector);
-    }
+    const flatbuffers::Offset<csb::Timeline> timeline = timelineDef(b, scene);
     auto root = csb::CreateScene(b, 1, nodeVector, timeline);
     csb::FinishSceneBuffer(b, root);
     return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
