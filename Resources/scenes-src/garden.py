@@ -223,7 +223,8 @@ def tray():
     for k in range(1, 6):
         nodes.append(L.sprite(f"btn{k}", (OFF, TRAY[k - 1][1]), (64, 64), "#fff", picture=f"garden/btn{k}.png",
                               label=False, children=[L.sprite("item", (32, 32), (50, 50), "#468",
-                                                              picture=f"garden/{icons[k - 1]}Icon.png")]))
+                                                              picture=f"garden/{icons[k - 1]}Icon.png",
+                                                              label=icons[k - 1])]))
     return nodes
 
 
@@ -312,7 +313,8 @@ def box_panel():
     dots = [L.sprite(f"dummy{i}", at, (40, 40), "#f4a", picture="levels/dot.png")
             for i, at in enumerate(L.BOX_DOTS, start=1)]
     return L.group("working5", (0, 0), z=3, children=[
-        pic("w4boxBack", (480, 320), (700, 440), "#fef", label=False)] + L.box_outline() + dots + [
+        # As high as the room's, so that it ends above the tick that confirms it.
+        pic("w4boxBack", (480, 340), (700, 400), "#fef", label=False)] + L.box_outline() + dots + [
         L.sprite("box", (588, 344), (120, 100), "#f6c", picture="levels/box.png", scale=0),
         L.particle("round", L.BOX_DOTS[0], "particles/moveParticle.plist"),
         L.particle("shineStar", (588, 344)),

@@ -105,8 +105,8 @@ def decoration():
         nodes.append(pic(f"rect{k}", at, (120, 100), "#ff08", visible=False))
         nodes.append(L.sprite(f"handP{k}", (at[0] + 30, at[1] - 50), (48, 60), "#fdb",
                               picture="washroom/handP.png", visible=False))
-    for k in range(1, 4):
-        nodes.append(pic(f"btnDress{k}", (1040, DRESS[k - 1][1]), (70, 70), "#fc6"))
+    for k, what in enumerate(("mirror", "shelf", "frame"), start=1):
+        nodes.append(pic(f"btnDress{k}", (1040, DRESS[k - 1][1]), (70, 70), "#fc6", label=what))
     return nodes
 
 
@@ -133,7 +133,8 @@ def tray():
     for k in range(1, 6):
         nodes.append(L.sprite(f"btn{k}", (1040, TRAY[k - 1][1]), (64, 64), "#fff", picture=f"washroom/btn{k}.png",
                               label=False, children=[L.sprite("item", (32, 32), (50, 50), "#468",
-                                                              picture=f"washroom/{icons[k - 1]}Icon.png")]))
+                                                              picture=f"washroom/{icons[k - 1]}Icon.png",
+                                                              label=icons[k - 1])]))
     return nodes
 
 
@@ -161,7 +162,8 @@ def fixture_panel(k):
         children.append(L.sprite(f"itemBtn{b}", (760, 420 - (b - 1) * 100), (70, 70), "#fff",
                                  picture=f"washroom/w3itemBtn{k}{b}.png", label=False,
                                  children=[L.sprite("item", (35, 35), (50, 50), "#468",
-                                                    picture=f"washroom/{tools[b - 1]}Icon.png")]))
+                                                    picture=f"washroom/{tools[b - 1]}Icon.png",
+                                                    label=tools[b - 1])]))
     return L.group(f"working{k}", (0, 0), children)
 
 
