@@ -22,6 +22,7 @@ DRESS = [(900, 450), (900, 350), (900, 250)]
 ITEMS = [(330, 80), (430, 150), (530, 70), (620, 140), (710, 80), (800, 150)]
 PLACES = {1: ((268, 290), (560, 250)), 2: ((171, 190), (706, 515))}  # home, place
 FIXTURES = {2: ("bason", "basen", (125, 320)), 3: ("comode", "comode", (390, 360)), 4: ("tub", "tub", (730, 340))}
+SHOWN_AS = {2: "basin", 3: "commode", 4: "tub"}  # what the player reads on a fixture, whatever its files are called
 GRID_AT = (260, 0)          # "dressGrid": the cells (89, 41), (212, 41), (336, 41) sit low on the screen
 # The close-ups stand right of the girls, who are drawn over the panels, and below place2's place.
 PANEL_AT, PANEL_SIZE = (580, 290), (620, 380)
@@ -88,9 +89,9 @@ def fixtures():
     """The dirty fixtures in the room; the clean basin lies hidden over the dirty one."""
     basin, commode, tub = FIXTURES[2][2], FIXTURES[3][2], FIXTURES[4][2]
     return [
-        pic("basinDirty", basin, (130, 110), "#a98"),
-        pic("basonClean", basin, (130, 110), "#eef", visible=False),
-        pic("comode", commode, (100, 130), "#a98"),
+        pic("basinDirty", basin, (130, 110), "#a98", label="basin"),
+        pic("basonClean", basin, (130, 110), "#eef", visible=False, label="basin"),
+        pic("comode", commode, (100, 130), "#a98", label="commode"),
         pic("tub", tub, (220, 120), "#a98"),
     ]
 
@@ -156,8 +157,8 @@ def fixture_panel(k):
     tools = ["cleaner", "brush", "shower"]
     children = [pic(f"w3panel{k}Back", PANEL_AT, PANEL_SIZE, "#eef8ff", label=False),
                 pic(f"w3fixture{k}", FIXTURE_AT, (300, 210), "#ccd", label=False),
-                pic(f"{name}Dust", FIXTURE_AT, (280, 190), "#9878"),
-                pic(f"{layer}Foam", FIXTURE_AT, (280, 190), "#fffa", opacity=0)]
+                pic(f"{name}Dust", FIXTURE_AT, (280, 190), "#9878", label=f"dirty {SHOWN_AS[k]}"),
+                pic(f"{layer}Foam", FIXTURE_AT, (280, 190), "#fffa", opacity=0, label="foam")]
     for b in range(1, 4):
         children.append(L.sprite(f"itemBtn{b}", (760, 420 - (b - 1) * 100), (70, 70), "#fff",
                                  picture=f"washroom/w3itemBtn{k}{b}.png", label=False,
