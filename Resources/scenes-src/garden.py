@@ -162,8 +162,9 @@ def seed_planting(tracks, anims):
 def garden_floor():
     return [
         pic("grassCut", (560, 110), (560, 150), "#3a7a2a", label="long grass"),
-        pic("florDust", (560, 110), (560, 150), "#9878", label=False),
+        # The dust lies over the water, as in the room: the brush shows the water the wiper then takes.
         pic("florWater", (560, 110), (560, 150), "#48c8", label=False),
+        pic("florDust", (560, 110), (560, 150), "#9878", label=False),
         pic("dummy", (560, 110), (520, 140), "#0000", label=False),
         pic("brush", (900, 369), (60, 60), "#a63", visible=False, z=2),
         pic("wiper", (900, 369), (60, 60), "#36a", visible=False, z=2),
