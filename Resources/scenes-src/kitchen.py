@@ -126,7 +126,8 @@ def fridge_panel():
     for k in range(1, 4):
         children.append(sprite(f"itemBtn{k}", TOOL_BUTTONS[k - 1], (70, 70), "#fff", picture=f"levels/kitchen/itemBtn{k}.png",
                                label=False, children=[sprite("item", (35, 35), (54, 54), "#468",
-                                                             picture=f"levels/kitchen/{icons[k - 1]}.png")]))
+                                                             picture=f"levels/kitchen/{icons[k - 1]}.png",
+                                                             label=icons[k - 1][:-4])]))
     things = ["milk", "jam", "egg", "cheese", "apple", "bread"]
     children += [sprite(f"fItem{k}", FRIDGE_ITEMS[k - 1], (50, 50), "#9b6", picture=f"fDust/{k}.png",
                         label=things[k - 1]) for k in range(1, 7)]
@@ -159,7 +160,7 @@ def sink_panel():
                 sprite("plate", (PLATE[0], -150), (150, 150), "#cb9", picture="plate/plate1/1.png", shape="circle", label="dirty plate 1",
                        children=[sprite("plateSoap", (75, 75), (150, 150), "#ffffffdd", shape="circle", label="soap",
                                         opacity=0)]),
-                sprite("sponge", SPONGE_HOME, (70, 50), "#fd4", picture="levels/kitchen/plateSponge.png"),
+                sprite("sponge", SPONGE_HOME, (70, 50), "#fd4", picture="levels/kitchen/plateSponge.png", label="sponge"),
                 particle("washedPart", PLATE),
                 particle("soapPart", PLATE)]
     tracks, anims = {}, {}
@@ -303,7 +304,9 @@ def kitchen_nodes(panels):
         sprite("florDust", (450, 120), (520, 150), "#987c", label=False),
         sprite("dummy", (450, 120), (500, 140), "#0000", label=False),
     ]
-    nodes += [sprite(f"item{k}", ITEMS[k - 1], (50, 50), "#b85", picture=f"binItem/{k}.png") for k in range(1, 8)]
+    rubbish = ["peel", "can", "cup", "bag", "box", "jar", "bottle"]
+    nodes += [sprite(f"item{k}", ITEMS[k - 1], (50, 50), "#b85", picture=f"binItem/{k}.png", label=rubbish[k - 1])
+              for k in range(1, 8)]
     nodes += [particle(f"itemPart{k}", ITEMS[k - 1]) for k in range(1, 8)]
     nodes += [sprite(f"place{j}", PLACE_HOMES[j - 1], (60, 60), ["#a7c", "#7ac", "#ca7"][j - 1]) for j in range(1, 4)]
     nodes += [sprite(f"replace{j}", REPLACES[j - 1], (60, 60), "#0003", visible=False) for j in range(1, 4)]
@@ -330,7 +333,8 @@ def kitchen_nodes(panels):
     for k in range(1, 6):
         nodes.append(sprite(f"btn{k}", (OFF_TRAY, TRAY[k - 1][1]), (64, 64), "#fff", label=False,
                             children=[sprite("item", (32, 32), (50, 50), "#468",
-                                             picture=f"levels/kitchen/{tray_icons[k - 1]}.png")]))
+                                             picture=f"levels/kitchen/{tray_icons[k - 1]}.png",
+                                             label=tray_icons[k - 1][:-4])]))
     nodes += [
         sprite("brush", TOOL_REST, (60, 60), "#a63", visible=False),
         sprite("wiper", TOOL_REST, (60, 60), "#36a", visible=False),
