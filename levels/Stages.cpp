@@ -15,6 +15,16 @@ bool followTouch(LevelFrame& level, Node* node, Vec2 point, Gate& drag, const st
     return false;
 }
 
+void PendingReturn::run(Node* node, FiniteTimeAction* steps) {
+    steps_.emplace_back(node, steps);
+    node->runAction(steps);
+}
+
+void PendingReturn::cancel() {
+    for (auto& [node, steps] : steps_) node->stopAction(steps.get());
+    steps_.clear();
+}
+
 void addDragTarget(LevelFrame& level, DragTarget& target) {
     level.onBegan(target.began());
     level.onMoved(target.moved());
@@ -24,7 +34,11 @@ void addDragTarget(LevelFrame& level, DragTarget& target) {
 // ------------------------------------------------------------------------------------ PieceSet
 
 PieceSet::PieceSet(LevelFrame& level, Setup setup)
-    : gates(setup.pieces.size(), 0), drags(setup.pieces.size(), 0), level_(level), setup_(std::move(setup)) {
+    : gates(setup.pieces.size(), 0),
+      drags(setup.pieces.size(), 0),
+      level_(level),
+      setup_(std::move(setup)),
+      returns_(setup_.pieces.size()) {
     if (setup_.homes.empty())
         for (Node* piece : setup_.pieces) setup_.homes.push_back(piece->getPosition());
 }
@@ -42,6 +56,7 @@ LevelFrame::BeganTest PieceSet::began() {
         for (int k = 0; k < size(); ++k) {
             if (!gates[k] || !LevelFrame::inside(setup_.pieces[k], point)) continue;
             level_.selectionSound();
+            returns_[k].cancel();
             if (setup_.stopPieceActions) setup_.pieces[k]->stopAllActions();
             *setup_.index = k;
             drags[k] = 1;
@@ -81,14 +96,14 @@ void PieceSet::dragReturn(int k) {
     level_.loopSound = 0;
     level_.touchOff();
     level_.stopAllEffect();
-    setup_.pieces[k]->runAction(MoveTo::create(0.2, setup_.homes[k]));
-    Steps()
-        .wait(0.2)
-        .then([this, k] {
-            setup_.hint(k);
-            level_.touchOn();
-        })
-        .runOn(&level_);
+    returns_[k].run(setup_.pieces[k], MoveTo::create(0.2, setup_.homes[k]));
+    returns_[k].run(&level_, Steps()
+                                 .wait(0.2)
+                                 .then([this, k] {
+                                     setup_.hint(k);
+                                     level_.touchOn();
+                                 })
+                                 .build());
 }
 
 std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& setup) {
@@ -153,6 +168,7 @@ LevelFrame::BeganTest DragTool::began() {
         Node* area = setup_.pickArea ? setup_.pickArea : setup_.node;
         if (!*setup_.gate || !LevelFrame::inside(area, point)) return Claim::FallThrough;
         level_.selectionSound();
+        return_.cancel();
         drag = 1;
         if (setup_.parkFrame >= 0) LevelFrame::park(setup_.parkTimeline, setup_.parkFrame);
         if (setup_.hand) level_.showHand(*setup_.hand);
@@ -202,13 +218,13 @@ void DragTool::dragReturn(Vec2 to) {
     if (setup_.onReturn) setup_.onReturn();
     level_.stopAllEffect();
     if (setup_.particle) setup_.particle->stopSystem();
-    wayHome(to)
-        .wait(0.2)
-        .then([this] {
-            if (setup_.hint) setup_.hint();
-            level_.touchOn();
-        })
-        .runOn(setup_.node);
+    return_.run(setup_.node, wayHome(to)
+                                 .wait(0.2)
+                                 .then([this] {
+                                     if (setup_.hint) setup_.hint();
+                                     level_.touchOn();
+                                 })
+                                 .build());
 }
 
 // Back home in 0.2 s; a tray tool then hides and shows its icon in the tray again.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levels/LevelFrame.h"
@@ -15,6 +16,18 @@
 // The shared drag rules: follow below the top band, otherwise send the target home.
 bool followTouch(LevelFrame& level, engine::Node* node, engine::Vec2 point, Gate& drag,
                  const std::function<void()>& dragReturn);
+
+// The steps a drag return has still to take (the move home, a tray tool's hide, the hint restart).
+// A new pick-up of the same target cancels them, so that, carried again, it is not moved home,
+// hidden or pinned by its restarted hint under the finger.
+class PendingReturn {
+public:
+    void run(engine::Node* node, engine::FiniteTimeAction* steps);
+    void cancel();
+
+private:
+    std::vector<std::pair<engine::Node*, engine::RefPtr<engine::Action>>> steps_;
+};
 
 // Something carried by the finger: its pick-up test in the touch-began chain, its follow and drop
 // (or scrub) in the touch-moved chain and its drag return in the touch-ended chain.
@@ -65,6 +78,7 @@ private:
 
     LevelFrame& level_;
     Setup setup_;
+    std::vector<PendingReturn> returns_;
 };
 
 // A piece assembly in a work panel: piece k is picked with the panel parked at its frame, settles
@@ -138,6 +152,7 @@ private:
 
     LevelFrame& level_;
     Setup setup_;
+    PendingReturn return_;
 };
 
 // A one-shot tap: selection sound, gate cleared, then the stage's steps; the touch goes on.

@@ -242,3 +242,62 @@ TEST_F(RoomFrame, IdleLoopCyclesEvery11_7Seconds) {
         EXPECT_EQ(level->girl2Timeline->getCurrentAnimationName(), step.girl2) << step.at;
     }
 }
+
+// Taken again while its drag return is still under way, a target stays with the finger: the
+// return's move home, a tray tool's hide and the restarted hint are cancelled by the new pick-up.
+TEST_F(RoomFrame, FloorToolTakenAgainDuringItsReturnStaysShownAndParked) {
+    closeBanner();
+    park(1050);  // the tray stands in place
+    level->trayGate[2] = 1;
+    game.press("btn2");
+    game.move(Vec2(600, 300));
+    game.release();
+    game.advance(0.1);
+    game.press("btn2");
+    game.move(Vec2(500, 250));
+    game.advance(0.4);
+    engine::Node* brush = node("brush");
+    EXPECT_TRUE(brush->isVisible());
+    EXPECT_FALSE(node("btn2/item")->isVisible());
+    EXPECT_EQ(brush->getPosition(), Vec2(500, 250));
+    EXPECT_FALSE(level->mainTimeline->isPlaying());  // no "btn2" hint over the carried brush
+    game.release();
+    game.advance(0.5);
+    EXPECT_FALSE(brush->isVisible());
+    EXPECT_EQ(level->mainTimeline->getCurrentAnimationName(), "btn2");
+}
+
+TEST_F(RoomFrame, WandPieceTakenAgainDuringItsReturnIsNotPinnedByItsHint) {
+    playIntro();
+    engine::Node* piece = node("working1/stickBtn1");
+    const Vec2 home = piece->getPosition();
+    game.press("working1/stickBtn1");
+    game.move(Vec2(400, 300));
+    game.release();
+    game.advance(0.1);
+    game.press("working1/stickBtn1");
+    game.move(Vec2(420, 310));
+    game.advance(0.4);
+    EXPECT_EQ(piece->getPosition(), Vec2(420, 310));
+    EXPECT_FALSE(level->panelTimeline(1)->isPlaying());  // parked at the piece's frame
+    game.release();
+    game.advance(0.5);
+    EXPECT_EQ(piece->getPosition(), home);
+    EXPECT_EQ(level->panelTimeline(1)->getCurrentAnimationName(), "stick1");
+}
+
+TEST_F(KitchenFrame, ObjectTakenAgainDuringItsReturnIsNotPinnedByItsHint) {
+    closeBanner();
+    level->opening->objectGates[0] = 1;
+    game.press("place1");
+    game.move(Vec2(600, 300));
+    game.release();
+    game.advance(0.3);
+    game.press("place1");
+    game.move(Vec2(500, 250));
+    game.advance(0.4);
+    engine::Node* object = node("place1");
+    EXPECT_EQ(object->getPosition(), Vec2(500, 250));
+    EXPECT_FALSE(level->mainTimeline->isPlaying());  // no "place1" hint over the carried object
+    game.release();
+}
