@@ -483,7 +483,7 @@ bool LevelFrame::scrubMove(ParticleSystem* particle, const std::string& loopSoun
     if (particle && !particle->isActive()) particle->resetSystem();
     if (!loopSound) {
         loopSound = 1;
-        playEffect(loopSoundFile, true);
+        loopSoundId = playEffect(loopSoundFile, true);
     }
     float progress = progressInner->getScaleX();
     if (progress < 1.0f) {

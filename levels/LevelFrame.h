@@ -169,6 +169,7 @@ public:
     // --- frame state
     Gate busy = 0;
     Gate loopSound = 0;
+    unsigned loopSoundId = 0;  // the scrub's looping sound, while loopSound is set
     Gate snapBack = 0;
     int32_t pickedPiece = 0;
     int32_t pickedItem = 0;

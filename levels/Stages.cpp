@@ -169,6 +169,7 @@ LevelFrame::BeganTest DragTool::began() {
         if (!*setup_.gate || !LevelFrame::inside(area, point)) return Claim::FallThrough;
         level_.selectionSound();
         return_.cancel();
+        strayScrub_ = false;
         drag = 1;
         if (setup_.parkFrame >= 0) LevelFrame::park(setup_.parkTimeline, setup_.parkFrame);
         if (setup_.hand) level_.showHand(*setup_.hand);
@@ -192,7 +193,11 @@ LevelFrame::MovedStep DragTool::moved() {
         Node* target = setup_.target();
         if (!target || !LevelFrame::overlaps(setup_.node, target)) return;
         if (setup_.scrub) {
-            if (!level_.scrubMove(setup_.particle, setup_.loopSound, setup_.layers)) return;
+            const bool sentHome = !drag;
+            if (!level_.scrubMove(setup_.particle, setup_.loopSound, setup_.layers)) {
+                strayScrub_ = sentHome;
+                return;
+            }
         } else {
             level_.hideHand();
         }
@@ -219,6 +224,7 @@ void DragTool::dragReturn(Vec2 to) {
     level_.stopAllEffect();
     if (setup_.particle) setup_.particle->stopSystem();
     return_.run(setup_.node, wayHome(to)
+                                 .then([this] { endStrayScrub(); })
                                  .wait(0.2)
                                  .then([this] {
                                      if (setup_.hint) setup_.hint();
@@ -237,6 +243,15 @@ Steps DragTool::wayHome(Vec2 to) {
             setup_.trayIcon->setVisible(true);
         });
     return steps;
+}
+
+// The count of that move is kept; what it started stops when the tool is home.
+void DragTool::endStrayScrub() {
+    if (!strayScrub_) return;
+    strayScrub_ = false;
+    if (setup_.particle) setup_.particle->stopSystem();
+    level_.stopEffect(level_.loopSoundId);
+    level_.loopSound = 0;
 }
 
 Steps DragTool::scrubbedHome(double pause) {

@@ -149,10 +149,13 @@ public:
 
 private:
     Steps wayHome(engine::Vec2 to);
+    void endStrayScrub();
 
     LevelFrame& level_;
     Setup setup_;
     PendingReturn return_;
+    // The top band sent the tool home, yet the same move's scrub test restarted its sound and particle.
+    bool strayScrub_ = false;
 };
 
 // A one-shot tap: selection sound, gate cleared, then the stage's steps; the touch goes on.

@@ -191,3 +191,48 @@ TEST_F(Room, TenthItemInTheBinEndsTheStageOnItsTimes) {
     EXPECT_EQ(level->opening->objectGates[0], 1);
     EXPECT_EQ(level->mainTimeline->getCurrentAnimationName(), "place1");
 }
+
+namespace {
+
+// Whether the last looping play of `file` is still sounding: neither stopped by its id nor by a stop
+// of every effect since.
+bool stillLooping(const std::vector<engine::AudioCall>& calls, const std::string& file) {
+    unsigned playing = 0;
+    for (const auto& call : calls) {
+        if (call.op == "playEffect" && call.file == file && call.loop) playing = call.id;
+        if (call.op == "stopAllEffects" || (call.op == "stopEffect" && call.id == playing)) playing = 0;
+    }
+    return playing != 0;
+}
+
+}  // namespace
+
+// The top band sends the cloth home, and the scrub test of that same move still counts (its dust
+// stands just below the band); what that test started stops once the cloth is home.
+TEST_F(Room, ClothSentHomeByTheTopBandStopsTheScrubItRestartedOnArrival) {
+    closeBanner();
+    level->clothGate[0] = 1;
+    engine::Node* dust = node("backMirrorDust");
+    auto* particle = dynamic_cast<engine::ParticleSystem*>(node("dustPart1"));
+    ASSERT_NE(particle, nullptr);
+    game.press("cloth");
+    game.move(Vec2(130, 480));
+    game.move(Vec2(130, 545));  // followed into the band, still over the dust
+    EXPECT_EQ(dust->getOpacity(), 253);
+    game.move(Vec2(130, 500));  // the band sends it home; the scrub test of this move counts
+    EXPECT_EQ(dust->getOpacity(), 252);
+    EXPECT_EQ(level->clothGate[0], 1);
+    EXPECT_TRUE(stillLooping(game.sounds(), "sounds/tool/dust-clean.mp3"));  // restarted by that test
+    EXPECT_TRUE(particle->isActive());
+    game.advance(0.25);
+    EXPECT_FALSE(stillLooping(game.sounds(), "sounds/tool/dust-clean.mp3"));
+    EXPECT_FALSE(particle->isActive());
+    EXPECT_EQ(level->loopSound, 0);
+    game.release();
+    game.advance(0.5);
+    game.press("cloth");
+    game.move(Vec2(130, 480));  // a later scrub starts the loop again
+    EXPECT_TRUE(stillLooping(game.sounds(), "sounds/tool/dust-clean.mp3"));
+    EXPECT_TRUE(particle->isActive());
+    game.release();
+}
