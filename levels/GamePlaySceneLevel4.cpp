@@ -229,7 +229,8 @@ void GamePlaySceneLevel4::openChair() {
     pickedPiece = 0;
     // The first piece can be taken at once, before the panel has faded in.
     chair->arm(0);
-    openPanel({.panel = kChairPanel, .leadIn = 0.5, .armDelay = 0}, [this] { chair->arm(0); });
+    openPanel({.panel = kChairPanel, .leadIn = 0.5, .armDelay = 0, .stillWaiting = [this] { return !chair->placed(0); }},
+              [this] { chair->arm(0); });
 }
 
 void GamePlaySceneLevel4::swapPanels(int from, int to, std::function<void()> opened) {

@@ -431,9 +431,15 @@ void LevelFrame::openPanel(const PanelOpening& opening, std::function<void()> ar
     steps.wait(opening.leadIn).then([this, k] { fadePanel(k, true); }).wait(2);
     if (!opening.entrance.empty())
         steps.then([this, k, entrance = opening.entrance] { play(panelTimeline(k), entrance, false); }).wait(2);
-    steps.then([this, k, hint = opening.hint] { play(panelTimeline(k), hint, true); });
+    auto waiting = [stillWaiting = opening.stillWaiting] { return !stillWaiting || stillWaiting(); };
+    steps.then([this, k, hint = opening.hint, waiting] {
+        if (waiting()) play(panelTimeline(k), hint, true);
+    });
     if (opening.armDelay > 0) steps.wait(opening.armDelay);
-    steps.then(std::move(armed)).runOn(this);
+    steps.then([armed = std::move(armed), waiting] {
+        if (waiting()) armed();
+    });
+    steps.runOn(this);
 }
 
 void LevelFrame::closePanel(int k, double leadIn, std::function<void()> closed) {

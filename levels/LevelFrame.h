@@ -137,6 +137,8 @@ public:
         double leadIn = 0.5;
         std::string entrance = {};
         double armDelay = 0.2;
+        // False once the first target is done before its hint (taken at once): hint and arming skipped.
+        std::function<bool()> stillWaiting = {};
     };
     void openPanel(const PanelOpening& opening, std::function<void()> armed);
     // The panel fades out after the lead-in, goes to scale 0 2 s later, and 1.5 s after that the

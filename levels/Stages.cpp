@@ -38,7 +38,8 @@ PieceSet::PieceSet(LevelFrame& level, Setup setup)
       drags(setup.pieces.size(), 0),
       level_(level),
       setup_(std::move(setup)),
-      returns_(setup_.pieces.size()) {
+      returns_(setup_.pieces.size()),
+      placed_(setup_.pieces.size(), 0) {
     if (setup_.homes.empty())
         for (Node* piece : setup_.pieces) setup_.homes.push_back(piece->getPosition());
 }
@@ -79,6 +80,7 @@ LevelFrame::MovedStep PieceSet::moved() {
         level_.hideHand();
         drags[k] = 0;
         gates[k] = 0;
+        placed_[k] = 1;
         level_.touchOff();
         setup_.onDrop(*this, k);
     };

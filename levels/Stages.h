@@ -69,6 +69,8 @@ public:
     int size() const { return int(setup_.pieces.size()); }
     engine::Node* piece(int k) const { return setup_.pieces[k]; }
 
+    bool placed(int k) const { return placed_[k] != 0; }
+
     std::vector<Gate> gates, drags;
 
 private:
@@ -79,6 +81,7 @@ private:
     LevelFrame& level_;
     Setup setup_;
     std::vector<PendingReturn> returns_;
+    std::vector<Gate> placed_;  // dropped on its target
 };
 
 // A piece assembly in a work panel: piece k is picked with the panel parked at its frame, settles

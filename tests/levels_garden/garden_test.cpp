@@ -179,6 +179,20 @@ TEST_F(Garden, TheLastWateringArmsTheBrokenChairAndItsFirstPieceCanBeTakenAtOnce
     game.release();
 }
 
+// Placed before the panel's hint step 2.5 s after the tap, the first piece stays placed: the step
+// neither plays its hint over the second piece's nor arms it again.
+TEST_F(Garden, ChairPieceOnePlacedBeforeThePanelsHintStepIsNotArmedAgain) {
+    level->brokenChairGate = 1;
+    game.tap("chairBroken");
+    const double tapped = game.time();
+    game.drag("working2/lampBtn1", "working2/lampShadow", 4);
+    ASSERT_TRUE(level->chair->placed(0));
+    game.advance(tapped + 2.6 - game.time());
+    EXPECT_EQ(level->chair->gates[0], 0);
+    EXPECT_EQ(level->chair->gates[1], 1);
+    EXPECT_EQ(level->panelTimeline(2)->getCurrentAnimationName(), "stick2");
+}
+
 TEST_F(Garden, AChairPieceKeepsItsZOrderWhileCarriedAndAClothPieceComesToTheFront) {
     showPanel(2);
     level->chair->arm(0);
