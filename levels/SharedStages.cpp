@@ -74,10 +74,10 @@ void OpeningStages::buildBin() {
         level_.showHand(values_.itemHand);
         if (!itemParticles_.empty()) LevelFrame::stop(itemParticles_[k]);
     };
-    setup.hint = [this](int k) {
+    setup.onReturn = [this](int k) {
         if (!itemParticles_.empty()) LevelFrame::restart(itemParticles_[k]);
-        level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f);
     };
+    setup.hint = [this](int k) { level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f); };
     setup.onDrop = [this](PieceSet&, int k) { dropInBin(k); };
     items = std::make_unique<PieceSet>(level_, std::move(setup));
 }

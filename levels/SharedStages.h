@@ -37,7 +37,8 @@ struct OpeningValues {
     std::string girl2InAnimation = "girl2In";
     bool girlsOutAgain = false;  // "girlOut1" 2 s after "popOut", the tray 1 s later than otherwise
     // The loose items' particles (stem + k): restarted when the bin comes in, in place of the pulse;
-    // an item's particle stops while it is carried and restarts with its pulse on a drag return.
+    // an item's particle stops while it is carried and restarts as a drag return begins, before the
+    // glide home and the pulse.
     std::string itemParticleStem = {};
     double binSettleWait = 0.5;  // after an item lands in the bin, before the praise or the completion
     // The tray's entrance and the bin button's hint, when a level times them otherwise than 9 s and

@@ -98,6 +98,7 @@ void PieceSet::dragReturn(int k) {
     level_.loopSound = 0;
     level_.touchOff();
     level_.stopAllEffect();
+    if (setup_.onReturn) setup_.onReturn(k);
     returns_[k].run(setup_.pieces[k], MoveTo::create(0.2, setup_.homes[k]));
     returns_[k].run(&level_, Steps()
                                  .wait(0.2)

@@ -56,6 +56,7 @@ public:
         std::function<void(int k)> onPick;  // park a panel, show an outline or the hand pointer
         std::function<void(PieceSet&, int k)> onDrop;  // after the drag flag and gate are cleared, hand hidden
         std::function<void(int k)> hint;    // restarts piece k's hint after a drag return
+        std::function<void(int k)> onReturn;  // first steps of a drag return, before the glide home
         std::vector<engine::Vec2> homes;    // empty: the pieces' positions now
     };
     PieceSet(LevelFrame& level, Setup setup);

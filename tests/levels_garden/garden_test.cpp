@@ -101,6 +101,41 @@ TEST_F(Garden, LooseItemsSparkleWithoutPulsingUntilReleasedAndTheTenthDropCloses
     EXPECT_EQ(level->opening->objectGates[0], 1);
 }
 
+struct ItemReturn {
+    const char* name;
+    bool intoTopBand;
+};
+
+class GardenItemReturn : public Garden, public ::testing::WithParamInterface<ItemReturn> {};
+
+// A loose item sent home sparkles again at once, then glides home and pulses.
+TEST_P(GardenItemReturn, SparklesAtOnceAndPulsesAfterTheGlide) {
+    park(kTrayInFrame);
+    level->trayGate[1] = 1;
+    game.tap("btn1");
+    game.advance(2.1);
+    engine::Node* item = node("item1");
+    const Vec2 home = item->getPosition();
+    game.press("item1");
+    if (GetParam().intoTopBand) {
+        game.move(Vec2(300, 560));
+        game.move(Vec2(300, 600));  // the band sends it home while the finger stays down
+    } else {
+        game.move(Vec2(400, 300));
+        game.release();
+    }
+    EXPECT_TRUE(emitting("itemPart1"));
+    game.advance(0.3);
+    expectPosition(item, home);
+    EXPECT_GT(item->getNumberOfRunningActions(), 0u);  // the glide is over: this is the pulse
+    EXPECT_TRUE(emitting("itemPart1"));
+    if (GetParam().intoTopBand) game.release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Returns, GardenItemReturn,
+                         ::testing::Values(ItemReturn{"Released", false}, ItemReturn{"TopBand", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct PotReturn {
     const char* how;
     bool topBand;
