@@ -31,6 +31,19 @@ exitMenu::~exitMenu() = default;
 
 void exitMenu::onEnterTransitionDidFinish() {}
 
+// Leaving the stage with its screen (a tap beneath it changed the screen) while shown or while a
+// hide's timed writes are still due: those writes would end with the layer, leaving the next screen
+// with the popup marked visible and the scene touch off, so they land at once.
+void exitMenu::onExit() {
+    const bool hideWritesDue = getNumberOfRunningActions() > 0;  // the layer runs nothing else
+    if (shown || hideWritesDue) {
+        shown = false;
+        store()->setBoolForKey("exitVisible", false);
+        store()->setBoolForKey("touchState", true);
+    }
+    engine::Layer::onExit();
+}
+
 bool exitMenu::init(engine::Menu* menu, engine::Layer* layer) {
     if (!engine::Layer::init()) return false;
     setName("exitMenu");

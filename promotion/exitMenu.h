@@ -16,6 +16,7 @@ public:
 
     std::string getDescription() const override { return "exitMenu"; }
     void onEnterTransitionDidFinish() override;
+    void onExit() override;
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
     virtual bool init(engine::Menu* menu, engine::Layer* layer);

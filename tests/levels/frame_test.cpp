@@ -301,3 +301,17 @@ TEST_F(KitchenFrame, ObjectTakenAgainDuringItsReturnIsNotPinnedByItsHint) {
     EXPECT_FALSE(level->mainTimeline->isPlaying());  // no "place1" hint over the carried object
     game.release();
 }
+
+// The exit popup never claims a touch, so the home button beneath it leaves the level while it is
+// shown; the next screen starts with the popup's flags as a hide leaves them.
+TEST_F(RoomFrame, HomeTappedUnderTheShownExitPopupLeavesItsFlagsAsAHideWould) {
+    closeBanner();
+    game.back();
+    ASSERT_EQ(game.storeValue("exitVisible"), "true");
+    ASSERT_EQ(game.storeValue("touchState"), "false");
+    game.tap("homeButton");
+    game.advance(1);
+    ASSERT_EQ(game.sceneClass(), "MainMenu");
+    EXPECT_EQ(game.storeValue("exitVisible"), "false");
+    EXPECT_EQ(game.storeValue("touchState"), "true");
+}

@@ -152,5 +152,35 @@ TEST_F(ExitMenuTest, ThePopupsBackKeyListenerDiesWithIt) {
     EXPECT_FALSE(exitVisible());
 }
 
+// A tap beneath the popup that changes the screen takes the popup off the stage with its host:
+// shown, or with a hide's timed writes still due, it writes at once what the hide would.
+struct LeavingCase {
+    const char* name;
+    bool hiddenByNo;  // "no" tapped just before, its writes still due
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitMenuLeaving : public ExitMenuTest, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(ExitMenuLeaving, WritesTheHidesFlagsAtOnceWhenItsScreenLeavesTheStage) {
+    auto* popup = enterHost();
+    pressKey(engine::KeyCode::KEY_BACK);
+    advance(1.0);
+    if (GetParam().hiddenByNo) tap(centerOf(button(popup, "no")));
+    ASSERT_FALSE(touchState());
+    host_->retain();  // as the next screen replaces this one
+    host_->removeFromParent();
+    EXPECT_FALSE(exitVisible());
+    EXPECT_TRUE(touchState());
+    EXPECT_FALSE(popup->isShown());
+    host_->release();
+    host_ = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownOrHiding, ExitMenuLeaving,
+                         ::testing::Values(LeavingCase{"Shown", false}, LeavingCase{"HiddenByNo", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace overlaytest
