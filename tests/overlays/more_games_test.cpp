@@ -155,6 +155,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ThumbnailCase{"UnsafeLinkRefused", 0, "javascript:alert(1)", true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One tap in both the close button's box and a first-page thumbnail's box: the close plays "Empty"
+// before the thumbnails are tested, and its first frame must still show them.
+TEST_F(MoreGamesTest, OneTapOnTheCloseButtonAndAThumbnailClosesThePageAndOpensTheLink) {
+    store()->setBoolForKey("downloadmoreapps", true);
+    store()->setStringForKey("moregamelinkget2", "https://example.test/two");
+    auto* page = openMoreGames();
+    advanceTo(1.0);
+    engine::Node* thumb = node(page, "exitAd_2");
+    node(page, "crossbtn")->setPosition(thumb->getPosition());  // the two boxes overlap
+    tap(centerOf(thumb));
+    EXPECT_TRUE(store()->getBoolForKey("MoreAppClick", false));
+    const auto opened = engine::Platform::instance().openedURLs();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), "https://example.test/two");
+    advance(1.0);
+    EXPECT_TRUE(visibleThumbnails(page).empty());
+}
+
 TEST_F(MoreGamesTest, DownloadedPicturesReplaceTheThumbnailsAndAnEmptyPathShowsThePlaceholder) {
     store()->setBoolForKey("downloadmoreapps", true);
     store()->setStringForKey("ImagePathmoregameName0.jpg",
