@@ -1,10 +1,12 @@
-// The room's costs: building the level, one frame of its busiest stage (the cut scene with both
-// magic shines, the idle loop and the timelines running, under a finger that keeps moving), and the
-// headless walkthrough's speed in game seconds per wall second.
+// The levels' costs: building each of the four levels, one frame of the room's busiest stage (the
+// cut scene with both magic shines, the idle loop and the timelines running, under a finger that
+// keeps moving), and each level's headless walkthrough in game seconds per wall second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <exception>
 #include <sstream>
+#include <string>
 
 #include "engine/director.h"
 #include "engine/events.h"
@@ -12,24 +14,37 @@
 #include "harness.h"
 #include "levels/GamePlaySceneLevel1.h"
 #include "script.h"
+#include "shell/ScreenKit.h"
 
 namespace {
 
 engine::Director* director() { return engine::Director::getInstance(); }
 
-// Goal: under 1 ms. Building a level purges the texture cache first, so every picture of the room is
-// read again; that reading is the engine's cost.
-void BM_BuildRoomLevel(benchmark::State& state) {
+struct LevelCase {
+    const char* name;
+    int number;
+    const char* walkthrough;  // the level's script, played from the level selection
+};
+
+const LevelCase kLevels[] = {
+    {"room", 1, WALKTHROUGH_SCRIPTS "/room-walkthrough.script"},
+    {"kitchen", 2, WALKTHROUGH_SCRIPTS "/kitchen-walkthrough.script"},
+    {"washroom", 3, WALKTHROUGH_SCRIPTS "/washroom-walkthrough.script"},
+    {"garden", 4, WALKTHROUGH_SCRIPTS "/garden-walkthrough.script"},
+};
+
+// Goal: under 1 ms. Building a level purges the texture cache first, so every picture of the level
+// is read again; that reading is the engine's cost.
+void BM_BuildLevel(benchmark::State& state, const LevelCase& level) {
     harness::Game game;
     game.launch();
     for (auto _ : state) {
-        engine::RefPtr<engine::Scene> scene(GamePlaySceneLevel1::createScene());
+        engine::RefPtr<engine::Scene> scene(screen::levelScene(level.number));
         benchmark::DoNotOptimize(scene.get());
         scene.reset();
         engine::AutoreleasePool::instance().drain();
     }
 }
-BENCHMARK(BM_BuildRoomLevel)->Unit(benchmark::kMicrosecond);
 
 // Enters the room, closes its banner, assembles the wand and starts the cut scene up to the point
 // where both magic shines run.
@@ -70,8 +85,8 @@ void BM_CutSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CutSceneFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_RoomWalkthrough(benchmark::State& state) {
-    const harness::Script script = harness::Script::load(ROOM_WALKTHROUGH_SCRIPT);
+void BM_Walkthrough(benchmark::State& state, const LevelCase& level) {
+    const harness::Script script = harness::Script::load(level.walkthrough);
     double gameSeconds = 0, wallSeconds = 0;
     for (auto _ : state) {
         harness::Options options;
@@ -80,14 +95,35 @@ void BM_RoomWalkthrough(benchmark::State& state) {
         game.launch();
         std::ostringstream out;
         const auto start = std::chrono::steady_clock::now();
-        script.run(game, out);
+        try {
+            script.run(game, out);
+        } catch (const std::exception& failure) {
+            state.SkipWithError((std::string("the walkthrough failed: ") + failure.what()).c_str());
+            return;
+        }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds += game.time();
     }
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }
-BENCHMARK(BM_RoomWalkthrough)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void registerLevelCases() {
+    for (const LevelCase& level : kLevels) {
+        benchmark::RegisterBenchmark((std::string("BM_BuildLevel/") + level.name).c_str(), BM_BuildLevel, level)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("BM_Walkthrough/") + level.name).c_str(), BM_Walkthrough, level)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerLevelCases();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
