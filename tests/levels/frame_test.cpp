@@ -1,5 +1,6 @@
 // The touch frame every level shares: the busy flag, the leaving buttons, the top band, the drag
-// return and the more-games route under the level-end popup.
+// return and a pick-up during it, the more-games route under the level-end popup, and the exit
+// popup's flags when a leaving button beneath it takes it off the stage.
 #include "levels/GamePlaySceneLevel2.h"
 #include "levels/GamePlaySceneLevel4.h"
 #include "level_fixture.h"

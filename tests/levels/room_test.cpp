@@ -1,5 +1,6 @@
-// The room's tool rules: the scrub count and its progress across drags, the design grid's pages,
-// the hit test of the broken mirror in its parent's space and the clamped dirt opacities.
+// The room's tool rules: the scrub count and its progress across drags, the scrub of a move that
+// also sends the tool home, the design grid's pages, the hit test of the broken mirror in its
+// parent's space and the clamped dirt opacities.
 #include "level_fixture.h"
 
 using engine::Vec2;

@@ -1,9 +1,9 @@
 // The garden's own rules, in the headless game: the cut scene's shorter timing, the sparkling loose
-// items, the pots' two resting points, the seed-planting taps in turn, the chair piece taken at
-// once, the cloth pieces' stacked homes, the fisher's six steps before the pipe, the chair
-// decoration on two nodes with the picture's two resting points, and the spray without a shine
-// burst ending in a popup without a next button; and that the stand-in scene puts what the hand
-// pointer points at under it and no loose item under a pot.
+// items and their drag returns, the pots' two resting points, the seed-planting taps in turn, the
+// chair piece taken (and placed) at once, the cloth pieces' stacked homes, the fisher's six steps
+// before the pipe, the chair decoration on two nodes with the picture's two resting points, and the
+// spray without a shine burst ending in a popup without a next button; and that the stand-in scene
+// puts what the hand pointer points at under it and no loose item under a pot.
 #include "level_fixture.h"
 #include "levels/GamePlaySceneLevel4.h"
 

@@ -1,4 +1,5 @@
-// The back key's exit popup: show and hide, the timed writes, the never-claiming buttons, "yes".
+// The back key's exit popup: show and hide, the timed writes, the never-claiming buttons, "yes",
+// and the flags it leaves when its screen takes it off the stage.
 #include <algorithm>
 
 #include "overlay_fixture.h"

@@ -1,4 +1,5 @@
-// The more-games page: pages, close key, layers that pile up in one host, thumbnail link rules.
+// The more-games page: pages, close key, layers that pile up in one host, thumbnail link rules,
+// one tap on the close button and a thumbnail.
 #include <set>
 
 #include "overlay_fixture.h"
