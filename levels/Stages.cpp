@@ -20,9 +20,14 @@ void PendingReturn::run(Node* node, FiniteTimeAction* steps) {
     node->runAction(steps);
 }
 
-void PendingReturn::cancel() {
-    for (auto& [node, steps] : steps_) node->stopAction(steps.get());
+void PendingReturn::cancel(LevelFrame& level) {
+    bool underWay = false;
+    for (auto& [node, steps] : steps_) {
+        underWay = underWay || !steps->isDone();
+        node->stopAction(steps.get());
+    }
     steps_.clear();
+    if (underWay) level.touchOn();
 }
 
 void addDragTarget(LevelFrame& level, DragTarget& target) {
@@ -57,7 +62,7 @@ LevelFrame::BeganTest PieceSet::began() {
         for (int k = 0; k < size(); ++k) {
             if (!gates[k] || !LevelFrame::inside(setup_.pieces[k], point)) continue;
             level_.selectionSound();
-            returns_[k].cancel();
+            returns_[k].cancel(level_);
             if (setup_.stopPieceActions) setup_.pieces[k]->stopAllActions();
             *setup_.index = k;
             drags[k] = 1;
@@ -171,7 +176,7 @@ LevelFrame::BeganTest DragTool::began() {
         Node* area = setup_.pickArea ? setup_.pickArea : setup_.node;
         if (!*setup_.gate || !LevelFrame::inside(area, point)) return Claim::FallThrough;
         level_.selectionSound();
-        return_.cancel();
+        return_.cancel(level_);
         strayScrub_ = false;
         drag = 1;
         if (setup_.parkFrame >= 0) LevelFrame::park(setup_.parkTimeline, setup_.parkFrame);

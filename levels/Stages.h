@@ -23,7 +23,8 @@ bool followTouch(LevelFrame& level, engine::Node* node, engine::Vec2 point, Gate
 class PendingReturn {
 public:
     void run(engine::Node* node, engine::FiniteTimeAction* steps);
-    void cancel();
+    // Scene touch comes back on at once when the cancelled steps were still to switch it on.
+    void cancel(LevelFrame& level);
 
 private:
     std::vector<std::pair<engine::Node*, engine::RefPtr<engine::Action>>> steps_;

@@ -255,6 +255,7 @@ TEST_F(RoomFrame, FloorToolTakenAgainDuringItsReturnStaysShownAndParked) {
     game.release();
     game.advance(0.1);
     game.press("btn2");
+    EXPECT_EQ(game.storeValue("touchState"), "true");  // as the cancelled return would have left it
     game.move(Vec2(500, 250));
     game.advance(0.4);
     engine::Node* brush = node("brush");
