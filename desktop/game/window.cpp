@@ -108,12 +108,14 @@ int runWindow(harness::Options harnessOptions, const std::optional<harness::Scri
         std::unique_ptr<WindowLoop> loop;
         harnessOptions.services = [] { return std::make_unique<WindowServices>(); };
         harnessOptions.atLaunch = [] { engine::AudioEngine::getInstance()->setBackend(engine::createSdlAudioBackend()); };
-        // A script in a window is played at full speed, each frame shown.
-        harnessOptions.afterFrame = [&] {
-            if (!loop) return;
-            SDL_PumpEvents();
-            loop->draw();
-        };
+        // A script in a window is played at full speed, each frame shown; without one the loop
+        // draws each frame itself.
+        if (script)
+            harnessOptions.afterFrame = [&] {
+                if (!loop) return;
+                SDL_PumpEvents();
+                loop->draw();
+            };
         harness::Game game(std::move(harnessOptions));
         loop = std::make_unique<WindowLoop>(game, window.get(), *renderer);
         game.launch();

@@ -16,8 +16,10 @@ namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // The software renderer blits fastest between surfaces of its own format.
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
-constexpr uint64_t kCollectEveryFrames = 120;
 constexpr size_t kMaxCachedTexts = 256;
+// Pictures are converted to the texture's format a band of rows at a time, so an upload never
+// needs a second full-size buffer.
+constexpr int kUploadBandBytes = 256 * 1024;
 
 // Textures remember which renderer uploaded them; a new renderer never trusts an older handle.
 std::atomic<uint64_t> nextGeneration{1};
@@ -108,7 +110,9 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     SDL_RenderFlush(renderer_);
-    if (++frames_ % kCollectEveryFrames == 0) releaseUnusedTextures();
+    ++frames_;
+    // Every frame: a headless run draws only its screenshot frames, and each may follow a purge.
+    releaseUnusedTextures();
 }
 
 void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
@@ -159,19 +163,32 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     const std::vector<uint8_t>& rgba = texture->pixels();
     if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return nullptr;
-    std::vector<uint8_t> converted(rgba.size());
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, kTextureFormat, converted.data(), w * 4);
     SDL_Texture* t = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         logError("renderer: cannot upload %s: %s", texture->getName().c_str(), SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
+    upload(t, rgba.data(), w, h);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     texture->rendererHandle = t;
     texture->rendererGeneration = generation_;
     textures_.push_back({RefPtr<Texture2D>(texture), t});
+    // The texture now holds the pixels; the picture decodes them again should another renderer ask.
+    texture->releasePixels();
     return t;
+}
+
+void SdlRenderer::upload(SDL_Texture* t, const uint8_t* rgba, int w, int h) {
+    const int pitch = w * 4;
+    const int bandRows = std::clamp(kUploadBandBytes / pitch, 1, h);
+    std::vector<uint8_t> band(size_t(bandRows) * size_t(pitch));
+    for (int y = 0; y < h; y += bandRows) {
+        const int rows = std::min(bandRows, h - y);
+        SDL_ConvertPixels(w, rows, SDL_PIXELFORMAT_RGBA32, rgba + size_t(y) * size_t(pitch), pitch, kTextureFormat,
+                          band.data(), pitch);
+        const SDL_Rect area{0, y, w, rows};
+        SDL_UpdateTexture(t, &area, band.data(), pitch);
+    }
 }
 
 // Pictures nobody but this cache holds any more are dropped, so a long session does not keep every

@@ -52,6 +52,7 @@ public:
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* textureFor(Texture2D* texture);
+    static void upload(SDL_Texture* t, const uint8_t* rgba, int w, int h);
     SDL_Texture* textTexture(const std::string& text, int pointSize, Color4B color, int& w, int& h);
     TTF_Font* font(int pointSize);
     void beginFrame();
