@@ -286,6 +286,7 @@ bool Sprite::setTextureIfReadable(const std::string& file) {
         TextureCache::instance().removeTextureForKey(file);
         return false;
     }
+    texture->releasePixels();  // decoded again when drawn
     setTexture(file);
     return true;
 }
