@@ -40,6 +40,11 @@ struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 
+// The frame is drawn in software; under X, SDL would by default hand it to the screen through
+// OpenGL, which where OpenGL is itself software (Mesa under Xvfb) costs three times the CPU and
+// memory of showing it directly. The user's SDL_FRAMEBUFFER_ACCELERATION still decides.
+void presentWithoutOpenGL() { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); }
+
 engine::GLView* view() { return engine::Director::getInstance()->getOpenGLView(); }
 
 class WindowLoop {
@@ -100,6 +105,7 @@ int runWindow(harness::Options harnessOptions, const std::optional<harness::Scri
         std::cerr << "game: cannot open a window (" << SDL_GetError() << "); run with --headless\n";
         return 2;
     }
+    presentWithoutOpenGL();
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createForWindow(window.get());
     if (!renderer) return 2;
 
