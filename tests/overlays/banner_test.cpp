@@ -176,6 +176,7 @@ enum class BadFile { Missing, NotAPicture, CutShort, ClaimsHugeSize };
 struct StoredPictureCase {
     const char* name;
     BadFile file;
+    const char* why;  // in the log line
 };
 
 void writeBadPicture(const std::string& path, BadFile kind) {
@@ -185,8 +186,9 @@ void writeBadPicture(const std::string& path, BadFile kind) {
         case BadFile::Missing: return;
         case BadFile::NotAPicture: png = "<html>not a picture</html>"; break;
         case BadFile::CutShort: png.resize(png.size() / 2); break;
-        case BadFile::ClaimsHugeSize:  // IHDR's width and height, 18000 each (stb checks no CRC)
+        case BadFile::ClaimsHugeSize:  // IHDR: 18000 x 18000 RGB, which the decoder itself would take on
             for (size_t at : {size_t(16), size_t(20)}) png.replace(at, 4, std::string{0, 0, char(0x46), char(0x50)});
+            png[25] = 2;
             break;
     }
     std::ofstream(path, std::ios::binary) << png;
@@ -209,6 +211,7 @@ TEST_P(BannerStoredPicture, ABadDownloadKeepsTheStandInAndItsTapBoxAndIsLoggedOn
     EXPECT_EQ(sprite->getContentSize(), standIn->getContentSize());
     EXPECT_FALSE(sprite->getTexture()->isPlaceholder());
     EXPECT_EQ(logLinesWith(path), 1);
+    EXPECT_EQ(logLinesWith(GetParam().why), 1);
 
     const engine::Vec2 nearCorner = sprite->convertToWorldSpace(engine::Vec2(10, 10));  // outside 64 x 64
     tap(nearCorner);
@@ -216,10 +219,11 @@ TEST_P(BannerStoredPicture, ABadDownloadKeepsTheStandInAndItsTapBoxAndIsLoggedOn
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BannerStoredPicture,
-                         ::testing::Values(StoredPictureCase{"Missing", BadFile::Missing},
-                                           StoredPictureCase{"NotAPicture", BadFile::NotAPicture},
-                                           StoredPictureCase{"CutShort", BadFile::CutShort},
-                                           StoredPictureCase{"ClaimsHugeSize", BadFile::ClaimsHugeSize}),
+                         ::testing::Values(StoredPictureCase{"Missing", BadFile::Missing, "no such file"},
+                                           StoredPictureCase{"NotAPicture", BadFile::NotAPicture, "not a readable picture"},
+                                           StoredPictureCase{"CutShort", BadFile::CutShort, "data is damaged"},
+                                           StoredPictureCase{"ClaimsHugeSize", BadFile::ClaimsHugeSize,
+                                                             "damaged (its header claims 18000x18000 pixels, over the limit of 4096x4096)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
