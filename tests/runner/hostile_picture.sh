@@ -29,8 +29,16 @@ for _ in $(seq 50); do
   sleep 0.05
 done
 
+# AddressSanitizer reserves terabytes of address space up front: there its allocator holds the limit.
+if ldd "$GAME" | grep -q libasan; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_allocation_size_mb=1500:hard_rss_limit_mb=1500"
+  limit_memory() { :; }
+else
+  limit_memory() { ulimit -v 1500000; }
+fi
+
 cd "$WORK"
-out="$( (ulimit -v 1500000; GAME_PROMOTION_URL="http://127.0.0.1:$PORT" "$GAME" --headless --script "$SCRIPT") 2>&1)"
+out="$( (limit_memory; GAME_PROMOTION_URL="http://127.0.0.1:$PORT" "$GAME" --headless --script "$SCRIPT") 2>&1)"
 status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; tail -20 <<<"$out"; exit 1; }
 lines="$(grep -c 'gameName1.jpg": the picture.s data is damaged (its header claims 18000x18000 pixels' <<<"$out")"

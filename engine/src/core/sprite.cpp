@@ -23,6 +23,8 @@ constexpr int kPlaceholderSize = 64;
 constexpr int kCheckerCell = 8;
 constexpr PictureLimit kDefaultPictureLimit{4096, 4096};
 constexpr const char* kDamaged = "the picture's data is damaged";
+constexpr const char* kNotAPicture = "not a readable picture";
+constexpr const char* kMissing = "no such file";
 
 // Names already reported missing: one line per picture, however often it is asked for.
 std::set<std::string>& reportedNames() {
@@ -60,7 +62,7 @@ DecodedPicture decodeChecked(ReadHeader readHeader, Decode decode) {
     DecodedPicture out;
     int w = 0, h = 0, channels = 0;
     if (!readHeader(&w, &h, &channels)) {
-        out.error = "not a readable picture";
+        out.error = kNotAPicture;
         return out;
     }
     const PictureLimit limit = pictureLimit();
@@ -101,7 +103,7 @@ PictureLimit pictureLimit() {
 }
 
 DecodedPicture decodePicture(const uint8_t* bytes, size_t size) {
-    if (!bytes || size == 0 || size > size_t(INT32_MAX)) return DecodedPicture{0, 0, {}, "not a readable picture"};
+    if (!bytes || size == 0 || size > size_t(INT32_MAX)) return DecodedPicture{0, 0, {}, kNotAPicture};
     const int length = int(size);
     return decodeChecked([&](int* w, int* h, int* c) { return stbi_info_from_memory(bytes, length, w, h, c) != 0; },
                          [&](int* w, int* h, int* c) { return stbi_load_from_memory(bytes, length, w, h, c, 4); });
@@ -109,7 +111,7 @@ DecodedPicture decodePicture(const uint8_t* bytes, size_t size) {
 
 DecodedPicture decodePictureFile(const std::string& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) return DecodedPicture{0, 0, {}, "no such file"};
+    if (!file) return DecodedPicture{0, 0, {}, kMissing};
     return decodeChecked([&](int* w, int* h, int* c) { return stbi_info_from_file(file.get(), w, h, c) != 0; },
                          [&](int* w, int* h, int* c) { return stbi_load_from_file(file.get(), w, h, c, 4); });
 }
@@ -126,10 +128,10 @@ Texture2D* Texture2D::createFromFile(const std::string& name) {
     t->autorelease();
     const core::ResolvedFile file = core::resolveFile(name);
     if (file.path.empty()) {
-        reportUnreadable(name, "no such file");
+        reportUnreadable(name, kMissing);
     } else if (const core::PictureSize size = core::pictureSize(file); size.width <= 0 || size.height <= 0) {
         t->path_ = file.path;
-        reportUnreadable(name, "not a readable picture");
+        reportUnreadable(name, kNotAPicture);
     } else if (const PictureLimit limit = pictureLimit(); !limit.admits(size.width, size.height)) {
         t->path_ = file.path;
         reportUnreadable(name, refusal(size.width, size.height, limit).c_str());
@@ -286,7 +288,6 @@ bool Sprite::setTextureIfReadable(const std::string& file) {
         TextureCache::instance().removeTextureForKey(file);
         return false;
     }
-    texture->releasePixels();  // decoded again when drawn
     setTexture(file);
     return true;
 }
