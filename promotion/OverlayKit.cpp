@@ -35,9 +35,9 @@ PromotionPage addPromotionPage(engine::Node* layer, const std::string& file, con
 }
 
 void showStoredPicture(engine::Node* node, const std::string& pathKey) {
-    // A missing or unreadable file shows the engine's placeholder and is logged by the texture cache.
+    // A download that went wrong (missing, damaged, too large) leaves the scene file's stand-in.
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
-        sprite->setTexture(engine::UserDefault::getInstance()->getStringForKey(pathKey, ""));
+        sprite->setTextureIfReadable(engine::UserDefault::getInstance()->getStringForKey(pathKey, ""));
 }
 
 void askForAdvertisingAgain() {

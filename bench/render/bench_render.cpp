@@ -1,12 +1,18 @@
-// A headless frame of 300 sprites drawn for a screenshot (the only time headless frames are drawn).
+// A headless frame of 300 sprites drawn for a screenshot (the only time headless frames are drawn),
+// and the game's busiest frame in a window against the floor of filling its boxes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "engine/src/render/sdl_renderer.h"
+#include "harness.h"
+#include "levels/GamePlaySceneLevel1.h"
 
 namespace {
 
@@ -56,5 +62,119 @@ void frameWithScreenshot(benchmark::State& state) {
 }
 
 BENCHMARK(frameWithScreenshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- the busiest frame in a window
+
+namespace windowed {
+
+// The target boxes a frame fills, as the renderer places them (design space = the 960x640 window).
+class BoxRecorder : public Renderer {
+public:
+    struct Box {
+        SDL_FPoint corners[4];
+        bool upright;
+    };
+    std::vector<Box> boxes;
+
+    void drawTexture(Texture2D*, const Rect&, const Size& size, const AffineTransform& world, Color3B, uint8_t opacity,
+                     bool, bool, bool) override {
+        if (opacity > 0) add(world, Rect(0, 0, size.width, size.height));
+    }
+    void drawRect(const Rect& rect, const AffineTransform& world, Color4B color, bool filled) override {
+        if (filled && color.a > 0) add(world, rect);
+    }
+    void drawText(const std::string&, Vec2, float, const AffineTransform&, Color4B) override {}
+
+private:
+    void add(const AffineTransform& world, const Rect& r) {
+        const Vec2 p[4] = {world.apply({r.getMinX(), r.getMinY()}), world.apply({r.getMaxX(), r.getMinY()}),
+                           world.apply({r.getMaxX(), r.getMaxY()}), world.apply({r.getMinX(), r.getMaxY()})};
+        Box box{{}, world.b == 0 && world.c == 0};
+        for (int i = 0; i < 4; ++i) box.corners[i] = SDL_FPoint{p[i].x, 640.f - p[i].y};
+        boxes.push_back(box);
+    }
+};
+
+// The floor: the same boxes, filled with a blended colour, then presented.
+void fillBoxes(SDL_Renderer* r, const std::vector<BoxRecorder::Box>& boxes) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 200, 120, 60, 160);
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (const auto& box : boxes) {
+        if (box.upright) {
+            const float x0 = std::min(box.corners[0].x, box.corners[2].x), x1 = std::max(box.corners[0].x, box.corners[2].x);
+            const float y0 = std::min(box.corners[0].y, box.corners[2].y), y1 = std::max(box.corners[0].y, box.corners[2].y);
+            const SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
+            SDL_RenderFillRectF(r, &rect);
+            continue;
+        }
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{box.corners[i], SDL_Color{200, 120, 60, 160}, SDL_FPoint{0, 0}};
+        SDL_RenderGeometry(r, nullptr, v, 4, indices, 6);
+    }
+    SDL_RenderPresent(r);
+}
+
+struct Window {
+    Window() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);  // as the game's window
+        window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 640, 0);
+    }
+    ~Window() {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window = nullptr;
+};
+
+double secondsSince(Uint64 start) {
+    return double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+}
+
+// Goal: the room behind its entry banner (the busiest frame a player sees), drawn and presented in a
+// window, within 1.2x of a blended fill of the same boxes presented in the same window.
+void roomBehindBannerAgainstFill(benchmark::State& state) {
+    harness::Game game;
+    game.launch();
+    Director::getInstance()->replaceScene(GamePlaySceneLevel1::createScene());
+    game.advance(1.5);  // in, with the banner come down over it
+    if (!game.find("BigBannerPromotion")) state.SkipWithError("the room's banner is not up");
+    Window win;
+    if (!win.window) {
+        state.SkipWithError("no video driver for a window");
+        return;
+    }
+    auto renderer = SdlRenderer::createForWindow(win.window);
+    BoxRecorder recorder;
+    engine::renderFrame(recorder);
+    harness::Game::renderFrame(*renderer);  // textures uploaded once, as in play
+    renderer->present();
+
+    double frameSeconds = 0, fillSeconds = 0;
+    for (auto _ : state) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        harness::Game::renderFrame(*renderer);
+        renderer->present();
+        frameSeconds += secondsSince(start);
+        state.PauseTiming();
+        start = SDL_GetPerformanceCounter();
+        fillBoxes(renderer->sdl(), recorder.boxes);
+        fillSeconds += secondsSince(start);
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = 1000 * frameSeconds / n;
+    state.counters["fill_ms"] = 1000 * fillSeconds / n;
+    state.counters["ratio"] = frameSeconds / fillSeconds;
+    state.counters["boxes"] = double(recorder.boxes.size());
+    state.SetLabel(std::string("video driver ") + SDL_GetCurrentVideoDriver());
+}
+
+BENCHMARK(roomBehindBannerAgainstFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace windowed
 
 }  // namespace

@@ -40,6 +40,11 @@ struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 
+// The frame is drawn in software; under X, SDL would by default hand it to the screen through
+// OpenGL, which where OpenGL is itself software (Mesa under Xvfb) costs three times the CPU and
+// memory of showing it directly. The user's SDL_FRAMEBUFFER_ACCELERATION still decides.
+void presentWithoutOpenGL() { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); }
+
 engine::GLView* view() { return engine::Director::getInstance()->getOpenGLView(); }
 
 class WindowLoop {
@@ -100,6 +105,7 @@ int runWindow(harness::Options harnessOptions, const std::optional<harness::Scri
         std::cerr << "game: cannot open a window (" << SDL_GetError() << "); run with --headless\n";
         return 2;
     }
+    presentWithoutOpenGL();
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createForWindow(window.get());
     if (!renderer) return 2;
 
@@ -108,12 +114,14 @@ int runWindow(harness::Options harnessOptions, const std::optional<harness::Scri
         std::unique_ptr<WindowLoop> loop;
         harnessOptions.services = [] { return std::make_unique<WindowServices>(); };
         harnessOptions.atLaunch = [] { engine::AudioEngine::getInstance()->setBackend(engine::createSdlAudioBackend()); };
-        // A script in a window is played at full speed, each frame shown.
-        harnessOptions.afterFrame = [&] {
-            if (!loop) return;
-            SDL_PumpEvents();
-            loop->draw();
-        };
+        // A script in a window is played at full speed, each frame shown; without one the loop
+        // draws each frame itself.
+        if (script)
+            harnessOptions.afterFrame = [&] {
+                if (!loop) return;
+                SDL_PumpEvents();
+                loop->draw();
+            };
         harness::Game game(std::move(harnessOptions));
         loop = std::make_unique<WindowLoop>(game, window.get(), *renderer);
         game.launch();

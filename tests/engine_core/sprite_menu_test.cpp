@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/menu.h"
+#include "engine/platform.h"
 #include "engine/render.h"
 #include "fixture.h"
 
@@ -36,7 +38,9 @@ protected:
         std::filesystem::remove_all(dir);
     }
     // The smallest valid PNG writer: stored (uncompressed) deflate blocks, real CRCs.
-    void writePng(const std::string& name, int w, int h) {
+    void writePng(const std::string& name, int w, int h) { writePng(name, w, h, w, h); }
+    // `claimW` x `claimH` in the header over the pixel data of a `w` x `h` picture.
+    void writePng(const std::string& name, int claimW, int claimH, int w, int h) {
         auto crc = [](const std::string& s) {
             uint32_t c = 0xffffffffu;
             for (unsigned char ch : s) {
@@ -65,7 +69,7 @@ protected:
         std::string z = std::string{char(0x78), char(0x01), char(1), char(len & 0xff), char(len >> 8),
                                     char(~len & 0xff), char((~len >> 8) & 0xff)} +
                         raw + be32((b << 16) | a);
-        const std::string ihdr = be32(uint32_t(w)) + be32(uint32_t(h)) + std::string{8, 6, 0, 0, 0};
+        const std::string ihdr = be32(uint32_t(claimW)) + be32(uint32_t(claimH)) + std::string{8, 6, 0, 0, 0};
         std::ofstream(dir / name, std::ios::binary)
             << std::string("\x89PNG\r\n\x1a\n", 8) << chunk("IHDR", ihdr) << chunk("IDAT", z) << chunk("IEND", "");
     }
@@ -103,6 +107,69 @@ TEST_F(PictureTest, MissingOrDamagedPicturesArePlaceholdersLoggedOncePerName) {
         EXPECT_EQ(b->getTexture()->pixels().size(), 64u * 64u * 4u);
         EXPECT_EQ(logLinesMentioning(name), 1u) << name;
     }
+}
+
+std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct LimitCase {
+    const char* name;
+    int claimW, claimH;  // over 5 x 4 pixels of data
+    const char* limit;   // "pictures.max_size"; "" for the default
+};
+
+class PictureLimitTest : public PictureTest, public ::testing::WithParamInterface<LimitCase> {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        oldLimit = Platform::instance().setting("pictures.max_size", "");
+        Platform::instance().setSetting("pictures.max_size", GetParam().limit);
+    }
+    void TearDown() override {
+        Platform::instance().setSetting("pictures.max_size", oldLimit);
+        PictureTest::TearDown();
+    }
+    std::string oldLimit;
+};
+
+TEST_P(PictureLimitTest, APictureClaimingMoreThanTheLimitIsRefusedAsDamagedBeforeDecoding) {
+    const LimitCase& c = GetParam();
+    writePng("claims.png", c.claimW, c.claimH, 5, 4);
+    EXPECT_FALSE(decodePicture(fileBytes(dir / "claims.png").data(), fileBytes(dir / "claims.png").size()).ok());
+
+    Sprite* s = Sprite::create("claims.png");
+    EXPECT_TRUE(s->getTexture()->isPlaceholder());
+    EXPECT_EQ(s->getContentSize(), Size(64, 64));
+    EXPECT_EQ(s->getTexture()->pixels().size(), 64u * 64u * 4u) << "the fallback is not made at the claimed size";
+    Sprite::create("claims.png");
+    EXPECT_EQ(logLinesMentioning("\"claims.png\": the picture's data is damaged"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureLimitTest,
+                         ::testing::Values(LimitCase{"Hostile", 16000, 16000, ""}, LimitCase{"WideOnly", 4097, 4, ""},
+                                           LimitCase{"SetLimit", 5, 4, "4x4"}, LimitCase{"OneNumber", 5, 4, "4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureTest, APictureWithinTheLimitDecodesFromBytesAndFiles) {
+    writePng("edge.png", 5, 4);
+    const std::vector<uint8_t> bytes = fileBytes(dir / "edge.png");
+    const DecodedPicture fromBytes = decodePicture(bytes.data(), bytes.size());
+    ASSERT_TRUE(fromBytes.ok()) << fromBytes.error;
+    EXPECT_EQ(fromBytes.width, 5);
+    EXPECT_EQ(fromBytes.rgba, decodePictureFile((dir / "edge.png").string()).rgba);
+    EXPECT_EQ(fromBytes.rgba[4 * (1 * 5 + 2) + 1], 80);
+    EXPECT_FALSE(decodePicture(bytes.data(), bytes.size() / 2).ok()) << "cut short";
+    EXPECT_FALSE(decodePicture(nullptr, 0).ok());
+}
+
+TEST_F(PictureTest, AHeaderThatLiesAboutASizeWithinTheLimitIsDamagedNotTrusted) {
+    writePng("liar.png", 300, 200, 5, 4);
+    Sprite* s = Sprite::create("liar.png");
+    EXPECT_FALSE(s->getTexture()->decodesWhole());
+    EXPECT_EQ(s->getTexture()->pixels().size(), 300u * 200u * 4u) << "a checker at the checked size";
+    EXPECT_EQ(logLinesMentioning("liar.png"), 1u);
 }
 
 TEST_F(PictureTest, PurgingTheCacheLeavesLiveSpritesTheirPictures) {

@@ -1,5 +1,6 @@
 // The entry banner over a waiting host: close key, delayed scene touch, touch routing, link rules.
 #include <fstream>
+#include <iterator>
 
 #include "overlay_fixture.h"
 #include "promotion/BigBannerPromotion.h"
@@ -169,30 +170,60 @@ TEST_F(BannerTest, ATapOnTheExitPopupsNoOverThePictureOpensNothingButTheNextTapD
     EXPECT_EQ(engine::Platform::instance().openedURLs().size(), 1u);
 }
 
+// What a download can leave at the stored path instead of a picture.
+enum class BadFile { Missing, NotAPicture, CutShort, ClaimsHugeSize };
+
 struct StoredPictureCase {
     const char* name;
-    bool writeGarbage;  // a file that is there but is no picture
+    BadFile file;
+    const char* why;  // in the log line
 };
+
+void writeBadPicture(const std::string& path, BadFile kind) {
+    std::ifstream in(std::string(GAME_RESOURCES_DIR) + "/promotion/banner/white.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), {});
+    switch (kind) {
+        case BadFile::Missing: return;
+        case BadFile::NotAPicture: png = "<html>not a picture</html>"; break;
+        case BadFile::CutShort: png.resize(png.size() / 2); break;
+        case BadFile::ClaimsHugeSize:  // IHDR: 18000 x 18000 RGB, which the decoder itself would take on
+            for (size_t at : {size_t(16), size_t(20)}) png.replace(at, 4, std::string{0, 0, char(0x46), char(0x50)});
+            png[25] = 2;
+            break;
+    }
+    std::ofstream(path, std::ios::binary) << png;
+}
 
 class BannerStoredPicture : public BannerTest, public ::testing::WithParamInterface<StoredPictureCase> {};
 
-TEST_P(BannerStoredPicture, ABadPictureShowsThePlaceholderAndIsLoggedOnce) {
+TEST_P(BannerStoredPicture, ABadDownloadKeepsTheStandInAndItsTapBoxAndIsLoggedOnce) {
     const std::string path = (dataDir_ / "gameName1.jpg").string();
-    if (GetParam().writeGarbage) std::ofstream(path) << "<html>not a picture</html>";
-    store()->setBoolForKey("downloadBigBanner", true);
+    writeBadPicture(path, GetParam().file);
+    storeDownloadedBanner("https://example.test/game");
     store()->setStringForKey("ImagePathgameName1.png", path);
     auto* banner = enterHost();
     advanceTo(1.0);
 
     auto* sprite = dynamic_cast<engine::Sprite*>(picture(banner));
     ASSERT_NE(sprite, nullptr);
-    ASSERT_NE(sprite->getTexture(), nullptr);
-    EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
+    const auto standIn = engine::Sprite::create("promotion/banner/white.png");
+    EXPECT_EQ(sprite->getPictureName(), "promotion/banner/white.png");
+    EXPECT_EQ(sprite->getContentSize(), standIn->getContentSize());
+    EXPECT_FALSE(sprite->getTexture()->isPlaceholder());
     EXPECT_EQ(logLinesWith(path), 1);
+    EXPECT_EQ(logLinesWith(GetParam().why), 1);
+
+    const engine::Vec2 nearCorner = sprite->convertToWorldSpace(engine::Vec2(10, 10));  // outside 64 x 64
+    tap(nearCorner);
+    EXPECT_EQ(engine::Platform::instance().openedURLs(), std::vector<std::string>{"https://example.test/game"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BannerStoredPicture,
-                         ::testing::Values(StoredPictureCase{"Missing", false}, StoredPictureCase{"Unreadable", true}),
+                         ::testing::Values(StoredPictureCase{"Missing", BadFile::Missing, "no such file"},
+                                           StoredPictureCase{"NotAPicture", BadFile::NotAPicture, "not a readable picture"},
+                                           StoredPictureCase{"CutShort", BadFile::CutShort, "data is damaged"},
+                                           StoredPictureCase{"ClaimsHugeSize", BadFile::ClaimsHugeSize,
+                                                             "damaged (its header claims 18000x18000 pixels, over the limit of 4096x4096)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -174,17 +174,24 @@ TEST_F(MoreGamesTest, OneTapOnTheCloseButtonAndAThumbnailClosesThePageAndOpensTh
     EXPECT_TRUE(visibleThumbnails(page).empty());
 }
 
-TEST_F(MoreGamesTest, DownloadedPicturesReplaceTheThumbnailsAndAnEmptyPathShowsThePlaceholder) {
+TEST_F(MoreGamesTest, DownloadedPicturesReplaceTheThumbnailsAndAShortListLeavesTheOthersTheirStandIns) {
     store()->setBoolForKey("downloadmoreapps", true);
     store()->setStringForKey("ImagePathmoregameName0.jpg",
                              std::string(GAME_RESOURCES_DIR) + "/promotion/moreapp/game5.png");
+    store()->setStringForKey("ImagePathmoregameName1.jpg", (dataDir_ / "moregameName1.jpg").string());  // never came
     auto* page = openMoreGames();
     auto* first = dynamic_cast<engine::Sprite*>(node(page, "exitAd_0"));
-    auto* second = dynamic_cast<engine::Sprite*>(node(page, "exitAd_1"));
-    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first);
     EXPECT_FALSE(first->getTexture()->isPlaceholder());
     EXPECT_NE(first->getPictureName().find("game5.png"), std::string::npos);
-    EXPECT_TRUE(second->getTexture()->isPlaceholder());
+    for (int i = 1; i < GamePlay::kThumbnailCount; ++i) {
+        auto* thumb = dynamic_cast<engine::Sprite*>(node(page, "exitAd_" + std::to_string(i)));
+        ASSERT_TRUE(thumb) << i;
+        EXPECT_FALSE(thumb->getTexture()->isPlaceholder()) << i;
+        EXPECT_EQ(thumb->getPictureName().find("moregameName"), std::string::npos) << i;
+        EXPECT_GT(thumb->getContentSize().width, 64) << i;
+    }
+    EXPECT_EQ(logLinesWith("moregameName1.jpg"), 1);
 }
 
 }  // namespace

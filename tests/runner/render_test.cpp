@@ -199,4 +199,80 @@ TEST_F(RenderTest, ATextureIsUploadedAgainForANewRenderer) {
     EXPECT_EQ(second->readPixels(w, h), a);
 }
 
+// A full-target picture whose every row has its own colour, so bands of an upload can be told apart.
+Texture2D* rowsPicture(const std::string& name, uint8_t blue) {
+    std::vector<uint8_t> px(960u * 640u * 4u);
+    for (size_t y = 0; y < 640; ++y)
+        for (size_t x = 0; x < 960; ++x) {
+            uint8_t* p = &px[(y * 960 + x) * 4];
+            p[0] = uint8_t(y), p[1] = uint8_t(y >> 8), p[2] = blue, p[3] = 255;
+        }
+    return Texture2D::createFromPixels(name, 960, 640, std::move(px));
+}
+
+Sprite* placed(Scene* scene, Texture2D* texture, Vec2 at, float scale = 1) {
+    Sprite* s = Sprite::create();
+    s->setTexture(texture);
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(at);
+    s->setScale(scale);
+    scene->addChild(s);
+    return s;
+}
+
+TEST_F(RenderTest, PicturesOverTheTextureBudgetDrawTheSameFrameHoldingNoMoreThanIt) {
+    // Three full-screen layers, each smaller on top, then the first again as a corner: more
+    // pictures than four MiB of textures hold at once.
+    RefPtr<Scene> scene(Scene::create());
+    Texture2D* a = rowsPicture("a", 10);
+    placed(scene.get(), a, {0, 0});
+    placed(scene.get(), rowsPicture("b", 20), {100, 0}, 0.5f);
+    placed(scene.get(), rowsPicture("c", 30), {300, 0}, 0.25f);
+    placed(scene.get(), a, {800, 500}, 0.1f);
+    AutoreleasePool::instance().drain();
+
+    auto unlimited = SdlRenderer::createOffscreen(960, 640);
+    unlimited->setTextureBudget(0);
+    unlimited->renderFrame(scene.get());
+    auto budgeted = SdlRenderer::createOffscreen(960, 640);
+    const size_t budget = 4u << 20;
+    budgeted->setTextureBudget(budget);
+    budgeted->renderFrame(scene.get());
+
+    int w = 0, h = 0;
+    const std::vector<uint8_t> expected = unlimited->readPixels(w, h);
+    EXPECT_EQ(budgeted->readPixels(w, h), expected);
+    EXPECT_LE(budgeted->cachedTextureBytes(), budget);
+    EXPECT_EQ(unlimited->cachedTextureBytes(), 3u * 960u * 640u * 4u);
+    // Row 639 of "a" (the target's bottom row, left of "b") came through its upload's last band.
+    const uint8_t* bottom = &expected[(size_t(639) * size_t(w) + 50) * 4];
+    EXPECT_EQ(bottom[0], uint8_t(639 & 0xff));
+    EXPECT_EQ(bottom[1], uint8_t(639 >> 8));
+    EXPECT_EQ(bottom[2], 10);
+}
+
+TEST_F(RenderTest, APictureNoLongerShownLeavesTheCacheAtTheNextFrame) {
+    RefPtr<Scene> scene(Scene::create());
+    RefPtr<Sprite> shown(placed(scene.get(), rowsPicture("gone", 0), {0, 0}));
+    AutoreleasePool::instance().drain();
+    auto renderer = SdlRenderer::createOffscreen(960, 640);
+    renderer->renderFrame(scene.get());
+    EXPECT_EQ(renderer->cachedTextureCount(), 1u);
+    shown->removeFromParent();
+    shown.reset();
+    renderer->renderFrame(scene.get());
+    EXPECT_EQ(renderer->cachedTextureCount(), 0u);
+}
+
+TEST_F(RenderTest, APictureWhollyOutOfViewIsNeverUploaded) {
+    RefPtr<Scene> scene(Scene::create());
+    placed(scene.get(), rowsPicture("left", 0), {-960, 0});
+    placed(scene.get(), rowsPicture("above", 0), {0, 641});
+    placed(scene.get(), rowsPicture("edge", 0), {959, 0});
+    AutoreleasePool::instance().drain();
+    auto renderer = SdlRenderer::createOffscreen(960, 640);
+    renderer->renderFrame(scene.get());
+    EXPECT_EQ(renderer->textureUploads(), 1u) << "only the one that shows a column";
+}
+
 }  // namespace

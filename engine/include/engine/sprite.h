@@ -1,5 +1,7 @@
 // Pictures: textures (decoded lazily), the texture cache, sprite frames and sprites.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +10,27 @@
 #include "engine/node.h"
 
 namespace engine {
+
+// A decoded picture: RGBA8, row 0 at the top.
+struct DecodedPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    std::string error;  // why nothing was decoded; "" when it was
+    bool ok() const { return error.empty(); }
+};
+
+struct PictureLimit {
+    int width = 0, height = 0;
+    bool admits(int w, int h) const { return w > 0 && h > 0 && w <= width && h <= height; }
+};
+
+// The largest picture the engine decodes: the setting "pictures.max_size" ("WIDTHxHEIGHT" or one
+// number for both), 4096x4096 when unset or unreadable. A header claiming more is a damaged file.
+PictureLimit pictureLimit();
+// Decodes a picture file's bytes (PNG, JPEG...). The size its header claims is checked against the
+// limit before anything is allocated for the pixels.
+DecodedPicture decodePicture(const uint8_t* bytes, size_t size);
+DecodedPicture decodePictureFile(const std::string& path);
 
 // A picture file. Its size is read when it is loaded; the pixels are decoded the first time a
 // renderer asks for them. A missing or unreadable file gives a placeholder texture (isPlaceholder)
@@ -20,8 +43,13 @@ public:
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     bool isPlaceholder() const { return placeholder_; }
-    // RGBA8 pixels, row 0 at the top; decoded on first use (placeholder: a checker pattern).
+    // RGBA8 pixels, row 0 at the top; decoded on first use (placeholder or damaged data: a checker).
     const std::vector<uint8_t>& pixels();
+    // Decodes the pixels if needed: false for a placeholder or a file whose data is damaged.
+    bool decodesWhole();
+    // Frees the decoded pixels of a file picture, which decodes again when asked (a renderer that
+    // uploaded them holds its own copy); pictures made from pixels keep theirs.
+    void releasePixels();
     void* rendererHandle = nullptr;  // owned by the renderer that created it
     uint64_t rendererGeneration = 0;
 
@@ -35,6 +63,8 @@ private:
     int width_ = 0, height_ = 0;
     bool placeholder_ = false;
     bool decoded_ = false;
+    bool damaged_ = false;
+    bool fromPixels_ = false;
     std::vector<uint8_t> pixels_;
 };
 
@@ -44,6 +74,7 @@ public:
     Texture2D* addImage(const std::string& name);  // cached by name; never null
     void addTexture(const std::string& key, Texture2D* texture);
     Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTextureForKey(const std::string& key);
     void removeAllTextures();  // "purge all cached textures": live sprites keep theirs
     size_t size() const { return textures_.size(); }
 
@@ -86,6 +117,10 @@ public:
     // Swap the picture: the sprite takes the new picture's size.
     void setTexture(const std::string& file);
     void setTexture(Texture2D* texture);
+    // Swaps to the picture in `file` only when it decodes whole: a missing, damaged or refused file
+    // (a download that went wrong) leaves the sprite's picture and size as they were, and is
+    // logged once by name. False when the picture was kept.
+    bool setTextureIfReadable(const std::string& file);
     Texture2D* getTexture() const { return texture_.get(); }
     void setSpriteFrame(SpriteFrame* frame);
     void setSpriteFrame(const std::string& frameName);

@@ -1,9 +1,12 @@
 #include "engine/sprite.h"
 
+#include <cstdio>
+#include <memory>
 #include <set>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/render.h"
 #include "file_info.h"
 #include "internal.h"
@@ -18,6 +21,10 @@ namespace {
 
 constexpr int kPlaceholderSize = 64;
 constexpr int kCheckerCell = 8;
+constexpr PictureLimit kDefaultPictureLimit{4096, 4096};
+constexpr const char* kDamaged = "the picture's data is damaged";
+constexpr const char* kNotAPicture = "not a readable picture";
+constexpr const char* kMissing = "no such file";
 
 // Names already reported missing: one line per picture, however often it is asked for.
 std::set<std::string>& reportedNames() {
@@ -44,7 +51,70 @@ std::vector<uint8_t> checkerPixels(int w, int h) {
     return px;
 }
 
+std::string refusal(int w, int h, PictureLimit limit) {
+    return std::string(kDamaged) + " (its header claims " + std::to_string(w) + "x" + std::to_string(h) +
+           " pixels, over the limit of " + std::to_string(limit.width) + "x" + std::to_string(limit.height) + ")";
+}
+
+// The header's claim is checked before stb allocates by it.
+template <typename ReadHeader, typename Decode>
+DecodedPicture decodeChecked(ReadHeader readHeader, Decode decode) {
+    DecodedPicture out;
+    int w = 0, h = 0, channels = 0;
+    if (!readHeader(&w, &h, &channels)) {
+        out.error = kNotAPicture;
+        return out;
+    }
+    const PictureLimit limit = pictureLimit();
+    if (!limit.admits(w, h)) {
+        out.error = refusal(w, h, limit);
+        return out;
+    }
+    int dw = 0, dh = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> data(decode(&dw, &dh, &channels), stbi_image_free);
+    if (!data || dw != w || dh != h) {
+        out.error = kDamaged;
+        return out;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(data.get(), data.get() + size_t(w) * size_t(h) * 4);
+    return out;
+}
+
+bool parseLimit(const std::string& text, PictureLimit& limit) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    const int fields = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
+    if (fields == 1) h = w;
+    else if (fields != 3 || x != 'x') return false;
+    if (w <= 0 || h <= 0) return false;
+    limit = PictureLimit{w, h};
+    return true;
+}
+
 }  // namespace
+
+PictureLimit pictureLimit() {
+    PictureLimit limit = kDefaultPictureLimit;
+    const std::string text = Platform::instance().setting("pictures.max_size", "");
+    if (!text.empty() && !parseLimit(text, limit)) limit = kDefaultPictureLimit;
+    return limit;
+}
+
+DecodedPicture decodePicture(const uint8_t* bytes, size_t size) {
+    if (!bytes || size == 0 || size > size_t(INT32_MAX)) return DecodedPicture{0, 0, {}, kNotAPicture};
+    const int length = int(size);
+    return decodeChecked([&](int* w, int* h, int* c) { return stbi_info_from_memory(bytes, length, w, h, c) != 0; },
+                         [&](int* w, int* h, int* c) { return stbi_load_from_memory(bytes, length, w, h, c, 4); });
+}
+
+DecodedPicture decodePictureFile(const std::string& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return DecodedPicture{0, 0, {}, kMissing};
+    return decodeChecked([&](int* w, int* h, int* c) { return stbi_info_from_file(file.get(), w, h, c) != 0; },
+                         [&](int* w, int* h, int* c) { return stbi_load_from_file(file.get(), w, h, c, 4); });
+}
 
 void core::forgetReportedTextures() { reportedNames().clear(); }
 
@@ -58,10 +128,13 @@ Texture2D* Texture2D::createFromFile(const std::string& name) {
     t->autorelease();
     const core::ResolvedFile file = core::resolveFile(name);
     if (file.path.empty()) {
-        reportUnreadable(name, "no such file");
+        reportUnreadable(name, kMissing);
     } else if (const core::PictureSize size = core::pictureSize(file); size.width <= 0 || size.height <= 0) {
         t->path_ = file.path;
-        reportUnreadable(name, "not a readable picture");
+        reportUnreadable(name, kNotAPicture);
+    } else if (const PictureLimit limit = pictureLimit(); !limit.admits(size.width, size.height)) {
+        t->path_ = file.path;
+        reportUnreadable(name, refusal(size.width, size.height, limit).c_str());
     } else {
         t->path_ = file.path;
         t->width_ = size.width;
@@ -81,6 +154,7 @@ Texture2D* Texture2D::createFromPixels(const std::string& name, int w, int h, st
     rgba.resize(size_t(t->width_) * size_t(t->height_) * 4);
     t->pixels_ = std::move(rgba);
     t->decoded_ = true;
+    t->fromPixels_ = true;
     t->autorelease();
     return t;
 }
@@ -89,18 +163,29 @@ const std::vector<uint8_t>& Texture2D::pixels() {
     if (decoded_) return pixels_;
     decoded_ = true;
     if (!placeholder_) {
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* data = stbi_load(path_.c_str(), &w, &h, &channels, 4);
-        if (data && w == width_ && h == height_) {
-            pixels_.assign(data, data + size_t(w) * size_t(h) * 4);
-            stbi_image_free(data);
+        DecodedPicture picture = decodePictureFile(path_);
+        // The header read at load vouched for the size the nodes took; a file that changed since
+        // is as damaged as one that fails to decode.
+        if (picture.ok() && picture.width == width_ && picture.height == height_) {
+            pixels_ = std::move(picture.rgba);
             return pixels_;
         }
-        if (data) stbi_image_free(data);
-        reportUnreadable(name_, "the picture's data is damaged");
+        damaged_ = true;
+        reportUnreadable(name_, picture.ok() ? kDamaged : picture.error.c_str());
     }
     pixels_ = checkerPixels(width_, height_);
     return pixels_;
+}
+
+bool Texture2D::decodesWhole() {
+    pixels();
+    return !placeholder_ && !damaged_;
+}
+
+void Texture2D::releasePixels() {
+    if (fromPixels_ || placeholder_ || damaged_ || !decoded_) return;
+    std::vector<uint8_t>().swap(pixels_);
+    decoded_ = false;
 }
 
 TextureCache& TextureCache::instance() {
@@ -124,6 +209,8 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = textures_.find(key);
     return it == textures_.end() ? nullptr : it->second.get();
 }
+
+void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
@@ -192,6 +279,17 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 void Sprite::setTexture(const std::string& file) {
     setTexture(TextureCache::instance().addImage(file));
     pictureName_ = file;
+}
+
+bool Sprite::setTextureIfReadable(const std::string& file) {
+    Texture2D* texture = TextureCache::instance().addImage(file);
+    if (!texture->decodesWhole()) {
+        // Not kept either: the file may yet arrive whole, and the next look should see it.
+        TextureCache::instance().removeTextureForKey(file);
+        return false;
+    }
+    setTexture(file);
+    return true;
 }
 
 void Sprite::setTexture(Texture2D* texture) {

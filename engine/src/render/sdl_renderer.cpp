@@ -16,8 +16,13 @@ namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // The software renderer blits fastest between surfaces of its own format.
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
-constexpr uint64_t kCollectEveryFrames = 120;
 constexpr size_t kMaxCachedTexts = 256;
+constexpr uint64_t kWindowKeepsUndrawnFrames = 120;
+// Offscreen frames are few (screenshots), so their pictures need not all be textures at once.
+constexpr size_t kOffscreenTextureBudget = 4u << 20;
+// Pictures are converted to the texture's format a band of rows at a time, so an upload never
+// needs a second full-size buffer.
+constexpr int kUploadBandBytes = 256 * 1024;
 
 // Textures remember which renderer uploaded them; a new renderer never trusts an older handle.
 std::atomic<uint64_t> nextGeneration{1};
@@ -34,7 +39,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
         logError("renderer: no software renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer(r, nullptr));
+    renderer->keepUndrawnFrames_ = kWindowKeepsUndrawnFrames;
+    return renderer;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
@@ -49,7 +56,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface));
+    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer(r, surface));
+    renderer->textureBudget_ = kOffscreenTextureBudget;
+    return renderer;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
@@ -101,14 +110,20 @@ void SdlRenderer::beginFrame() {
     // Exact fit: x and y stretch independently, whatever the window's shape.
     scaleX_ = design_.width > 0 ? float(w) / design_.width : 1.f;
     scaleY_ = design_.height > 0 ? float(h) / design_.height : 1.f;
+    targetW_ = w;
     targetH_ = h;
+    // Pictures that went since the last frame make room before this frame uploads its own; a
+    // headless run draws only its screenshot frames, each after a screen of its own.
+    releaseUnusedTextures();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::endFrame() {
     SDL_RenderFlush(renderer_);
-    if (++frames_ % kCollectEveryFrames == 0) releaseUnusedTextures();
+    ++frames_;
+    // Every frame: a headless run draws only its screenshot frames, and each may follow a purge.
+    releaseUnusedTextures();
 }
 
 void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
@@ -154,41 +169,102 @@ void SdlRenderer::fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], co
 }
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
-    if (texture->rendererHandle && texture->rendererGeneration == generation_)
+    if (texture->rendererHandle && texture->rendererGeneration == generation_) {
+        markDrawn(texture);
         return static_cast<SDL_Texture*>(texture->rendererHandle);
+    }
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     const std::vector<uint8_t>& rgba = texture->pixels();
     if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return nullptr;
-    std::vector<uint8_t> converted(rgba.size());
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, kTextureFormat, converted.data(), w * 4);
+    const size_t bytes = rgba.size();
+    makeRoomFor(bytes);
     SDL_Texture* t = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         logError("renderer: cannot upload %s: %s", texture->getName().c_str(), SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
+    upload(t, rgba.data(), w, h);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     texture->rendererHandle = t;
     texture->rendererGeneration = generation_;
-    textures_.push_back({RefPtr<Texture2D>(texture), t});
+    ++uploads_;
+    textures_.push_back({RefPtr<Texture2D>(texture), t, frames_, ++uses_, bytes});
+    textureBytes_ += bytes;
+    // The texture now holds the pixels; the picture decodes them again should another renderer ask.
+    texture->releasePixels();
     return t;
 }
 
+void SdlRenderer::upload(SDL_Texture* t, const uint8_t* rgba, int w, int h) {
+    const int pitch = w * 4;
+    const int bandRows = std::clamp(kUploadBandBytes / pitch, 1, h);
+    std::vector<uint8_t> band(size_t(bandRows) * size_t(pitch));
+    for (int y = 0; y < h; y += bandRows) {
+        const int rows = std::min(bandRows, h - y);
+        SDL_ConvertPixels(w, rows, SDL_PIXELFORMAT_RGBA32, rgba + size_t(y) * size_t(pitch), pitch, kTextureFormat,
+                          band.data(), pitch);
+        const SDL_Rect area{0, y, w, rows};
+        SDL_UpdateTexture(t, &area, band.data(), pitch);
+    }
+}
+
+void SdlRenderer::markDrawn(Texture2D* texture) {
+    // Most pictures of a frame were drawn in the frame before as well: look from the newest.
+    for (auto it = textures_.rbegin(); it != textures_.rend(); ++it)
+        if (it->owner.get() == texture) {
+            it->lastDrawn = frames_;
+            it->lastUse = ++uses_;
+            return;
+        }
+}
+
 // Pictures nobody but this cache holds any more are dropped, so a long session does not keep every
-// label and downloaded image it ever showed.
+// label and downloaded image it ever showed; so are pictures not drawn for a while, whose pixels the
+// texture cache can decode again.
 void SdlRenderer::releaseUnusedTextures() {
-    auto unused = [this](CachedTexture& c) {
-        if (c.owner->getReferenceCount() > 1) return false;
+    releaseTexturesIf([this](const CachedTexture& c) {
+        return c.owner->getReferenceCount() == 1 || frames_ - c.lastDrawn > keepUndrawnFrames_;
+    });
+}
+
+// Over the budget, what was drawn so far goes onto the target and the oldest textures make room;
+// a picture drawn again later is uploaded again.
+void SdlRenderer::makeRoomFor(size_t bytes) {
+    if (textureBudget_ == 0 || textureBytes_ + bytes <= textureBudget_) return;
+    SDL_RenderFlush(renderer_);
+    std::vector<const CachedTexture*> byUse;
+    for (const CachedTexture& c : textures_) byUse.push_back(&c);
+    std::sort(byUse.begin(), byUse.end(), [](auto* a, auto* b) { return a->lastUse < b->lastUse; });
+    // The least recently drawn go first, until the new one fits.
+    uint64_t lastEvicted = 0;
+    size_t left = textureBytes_ + bytes;
+    for (const CachedTexture* c : byUse) {
+        if (left <= textureBudget_) break;
+        left -= c->bytes;
+        lastEvicted = c->lastUse;
+    }
+    releaseTexturesIf([&](const CachedTexture& c) { return c.lastUse <= lastEvicted; });
+}
+
+template <typename Pred>
+void SdlRenderer::releaseTexturesIf(Pred pred) {
+    auto release = [&](CachedTexture& c) {
+        if (!pred(c)) return false;
         if (c.owner->rendererGeneration == generation_) c.owner->rendererHandle = nullptr;
         SDL_DestroyTexture(c.texture);
+        textureBytes_ -= c.bytes;
         return true;
     };
-    textures_.erase(std::remove_if(textures_.begin(), textures_.end(), unused), textures_.end());
+    textures_.erase(std::remove_if(textures_.begin(), textures_.end(), release), textures_.end());
 }
 
 void SdlRenderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size, const AffineTransform& world,
                               Color3B color, uint8_t opacity, bool flipX, bool flipY, bool additive) {
     if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
+    const SDL_FPoint corners[4] = {toTarget(world, {0, 0}), toTarget(world, {size.width, 0}),
+                                   toTarget(world, {size.width, size.height}), toTarget(world, {0, size.height})};
+    // A picture parked out of view (an overlay's leaving animation ends there) costs no texture.
+    if (!coversTarget(corners)) return;
     SDL_Texture* t = textureFor(texture);
     if (!t) return;
     SDL_SetTextureBlendMode(t, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
@@ -197,14 +273,21 @@ void SdlRenderer::drawTexture(Texture2D* texture, const Rect& src, const Size& s
     float v0 = src.getMinY() / th, v1 = src.getMaxY() / th;  // v0: the picture's top row
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
-    const SDL_FPoint corners[4] = {toTarget(world, {0, 0}), toTarget(world, {size.width, 0}),
-                                   toTarget(world, {size.width, size.height}), toTarget(world, {0, size.height})};
     if (world.b == 0 && world.c == 0) {
         drawUpright(t, src, corners, color, opacity, (world.a < 0) != flipX, (world.d < 0) != flipY);
         return;
     }
     const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
     fillQuad(t, corners, uv, SDL_Color{color.r, color.g, color.b, opacity});
+}
+
+bool SdlRenderer::coversTarget(const SDL_FPoint corners[4]) const {
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, corners[i].x), x1 = std::max(x1, corners[i].x);
+        y0 = std::min(y0, corners[i].y), y1 = std::max(y1, corners[i].y);
+    }
+    return x1 > 0 && y1 > 0 && x0 < float(targetW_) && y0 < float(targetH_) && x1 > x0 && y1 > y0;
 }
 
 // Unrotated pictures take SDL's blitter, about twice as fast as triangles in software.

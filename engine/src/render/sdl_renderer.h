@@ -42,6 +42,11 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
     uint64_t generation() const { return generation_; }
     size_t cachedTextureCount() const { return textures_.size(); }
+    size_t cachedTextureBytes() const { return textureBytes_; }
+    uint64_t textureUploads() const { return uploads_; }  // since creation
+    // Bytes of textures held at once (0: no limit). Offscreen renderers have a small one: their frames
+    // are screenshots, far apart, and need not hold every picture of a screen at once.
+    void setTextureBudget(size_t bytes) { textureBudget_ = bytes; }
 
     void drawTexture(Texture2D* texture, const Rect& src, const Size& size, const AffineTransform& world,
                      Color3B color, uint8_t opacity, bool flipX, bool flipY, bool additive) override;
@@ -52,12 +57,18 @@ public:
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* textureFor(Texture2D* texture);
+    static void upload(SDL_Texture* t, const uint8_t* rgba, int w, int h);
     SDL_Texture* textTexture(const std::string& text, int pointSize, Color4B color, int& w, int& h);
     TTF_Font* font(int pointSize);
     void beginFrame();
     void endFrame();
     void releaseUnusedTextures();
+    void markDrawn(Texture2D* texture);
+    void makeRoomFor(size_t bytes);
+    template <typename Pred>
+    void releaseTexturesIf(Pred pred);
     SDL_FPoint toTarget(const AffineTransform& world, Vec2 nodePoint) const;
+    bool coversTarget(const SDL_FPoint corners[4]) const;
     void drawUpright(SDL_Texture* t, const Rect& src, const SDL_FPoint corners[4], Color3B color, uint8_t opacity,
                      bool flipX, bool flipY);
     void fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
@@ -67,12 +78,22 @@ private:
     uint64_t generation_ = 0;
     Size design_{960, 640};
     float scaleX_ = 1, scaleY_ = 1;
-    int targetH_ = 640;
+    int targetW_ = 960, targetH_ = 640;
     uint64_t frames_ = 0;
+    // A window draws every frame: a picture hidden for a moment keeps its texture. Offscreen frames
+    // are drawn far apart (screenshots), each of its own screen: only the last frame's stay.
+    uint64_t keepUndrawnFrames_ = 1;
+    size_t textureBudget_ = 0;  // bytes of textures held at once; 0: no limit
+    size_t textureBytes_ = 0;
+    uint64_t uses_ = 0;
+    uint64_t uploads_ = 0;
 
     struct CachedTexture {
         RefPtr<Texture2D> owner;
         SDL_Texture* texture;
+        uint64_t lastDrawn;  // frame number
+        uint64_t lastUse;    // draw call number
+        size_t bytes;
     };
     std::vector<CachedTexture> textures_;
     std::map<int, TTF_Font*> fonts_;
