@@ -2,6 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "store_fixture.h"
@@ -206,4 +211,67 @@ TEST_F(StoreTest, AnUnwritableFolderStillGivesAWorkingStoreForThisRun) {
     store().setIntegerForKey("k", 4);
     EXPECT_EQ(store().getIntegerForKey("k", 0), 4);
     EXPECT_TRUE(logMentions("UserDefault.sqlite"));
+}
+
+// A transaction's writes land together: a process killed inside it leaves none of them, one that
+// got past its end leaves all of them.
+TEST_F(StoreTest, ATransactionsWritesLandTogetherOrNotAtAll) {
+    for (const bool endsFirst : {false, true}) {
+        SCOPED_TRACE(endsFirst ? "ended" : "killed inside");
+        UserDefault::destroyInstance();
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(storePath() + suffix);
+        store().setStringForKey("before", "kept");
+        UserDefault::destroyInstance();  // no connection may cross the fork
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto& s = *UserDefault::getInstance();
+            {
+                UserDefault::Transaction together(s);
+                for (int i = 0; i < 500; ++i) s.setStringForKey("name" + std::to_string(i), std::string(100, 'n'));
+                s.setBoolForKey("ready", false);
+                if (!endsFirst) _exit(0);  // as a kill: no commit
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        auto& s = store();
+        EXPECT_EQ(s.getStringForKey("before"), "kept");
+        EXPECT_EQ(s.hasKey("name0"), endsFirst);
+        EXPECT_EQ(s.hasKey("name499"), endsFirst);
+        EXPECT_EQ(s.hasKey("ready"), endsFirst);
+    }
+}
+
+TEST_F(StoreTest, ATransactionsThreadReadsItsOwnWritesWhileOtherThreadsWait) {
+    auto& s = store();
+    std::atomic<bool> otherWrote{false};
+    std::thread other;
+    {
+        UserDefault::Transaction together(s);
+        s.setIntegerForKey("k", 1);
+        other = std::thread([&] {
+            UserDefault::getInstance()->setIntegerForKey("k", 2);
+            otherWrote = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(otherWrote);
+        EXPECT_EQ(s.getIntegerForKey("k", 0), 1);
+    }
+    other.join();
+    EXPECT_EQ(reopen().getIntegerForKey("k", 0), 2);
+}
+
+// Checkpoints run beside the writes: between bursts of writes, as a game makes them, the WAL is
+// reused instead of growing with every write.
+TEST_F(StoreTest, TheWalIsReusedBetweenBurstsOfWrites) {
+    auto& s = store();
+    constexpr int kBursts = 10, kBurst = 2000;  // one WAL frame (4 KiB) a write: 80 MB if never reused
+    for (int i = 0; i < kBursts * kBurst; ++i) {
+        s.setIntegerForKey("key" + std::to_string(i % 64), i);
+        if (i % kBurst == kBurst - 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_LT(std::filesystem::file_size(storePath() + "-wal"), 30u << 20);
+    EXPECT_EQ(reopen().getIntegerForKey("key" + std::to_string((kBursts * kBurst - 1) % 64), 0), kBursts * kBurst - 1);
 }

@@ -25,10 +25,12 @@ std::unique_ptr<UserDefault> g_instance;
 constexpr const char* kStoreFileName = "UserDefault.sqlite";
 
 // One row per key: the value's kind and the value (an integer for bool and int, text for string).
+// The kind's check is written with comparisons: an IN list would build a temporary index at every
+// write.
 constexpr const char* kCreateSchema =
     "CREATE TABLE IF NOT EXISTS data("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " type TEXT NOT NULL CHECK(type IN ('bool','int','string')),"
+    " type TEXT NOT NULL CHECK(type = 'bool' OR type = 'int' OR type = 'string'),"
     " value NOT NULL) WITHOUT ROWID";
 
 enum class Kind { Bool, Int, String };
