@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "store_fixture.h"
 #include "store_ordinary_user.h"
@@ -54,25 +55,40 @@ struct Running {
     std::string said;  // what it printed so far
 };
 
+// This process's environment (sanitizer options among it) with the game's own settings: no
+// display, no sound device, and the folder as home so that nothing outside it is touched.
+std::vector<std::string> gameEnvironment(const std::string& folder) {
+    std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + folder};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("SDL_", 0) != 0 && entry.rfind("HOME=", 0) != 0) env.push_back(entry);
+    }
+    return env;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (auto& t : texts) out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+}
+
 // Starts the game headless on `folder`; the promotion server is a closed port (no network).
 Running startGame(const std::string& folder, const std::string& script, bool asOrdinaryUser) {
     int fds[2];
     if (pipe(fds) != 0) return {};
-    const std::string home = "HOME=" + folder;
+    std::vector<std::string> args{GAME_BINARY, "--headless", "--data", folder, "--promotion", "http://127.0.0.1:9",
+                                  "--script", script};
+    std::vector<std::string> env = gameEnvironment(folder);
+    const std::vector<char*> argv = pointersTo(args), envp = pointersTo(env);
     const pid_t pid = fork();
-    if (pid == 0) {
+    if (pid == 0) {  // only async-signal-safe calls until the exec
         dup2(fds[1], 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 2);
         close(fds[0]);
         if (asOrdinaryUser) testing_support::becomeOrdinaryUser();
-        char* const argv[] = {const_cast<char*>(GAME_BINARY), const_cast<char*>("--headless"), const_cast<char*>("--data"),
-                              const_cast<char*>(folder.c_str()), const_cast<char*>("--promotion"),
-                              const_cast<char*>("http://127.0.0.1:9"), const_cast<char*>("--script"),
-                              const_cast<char*>(script.c_str()), nullptr};
-        char* const env[] = {const_cast<char*>("SDL_VIDEODRIVER=dummy"), const_cast<char*>("SDL_AUDIODRIVER=dummy"),
-                             const_cast<char*>(home.c_str()), nullptr};
-        execve(GAME_BINARY, argv, env);
+        execve(GAME_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     close(fds[1]);

@@ -389,7 +389,8 @@ struct UserDefault::Impl {
             setAsideAndStartEmpty(why);
             if (db) return;
         }
-        if (std::filesystem::exists(path) && openCopy(&why)) {
+        std::error_code noFile;
+        if (std::filesystem::exists(path, noFile) && openCopy(&why)) {
             // The values the file holds are the player's; only this run's changes are lost.
             logError("cannot write the store file %s (%s); its values are read, and changes last only until the "
                      "game ends",
