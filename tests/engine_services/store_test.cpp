@@ -275,3 +275,30 @@ TEST_F(StoreTest, TheWalIsReusedBetweenBurstsOfWrites) {
     EXPECT_LT(std::filesystem::file_size(storePath() + "-wal"), 30u << 20);
     EXPECT_EQ(reopen().getIntegerForKey("key" + std::to_string((kBursts * kBurst - 1) % 64), 0), kBursts * kBurst - 1);
 }
+
+// The kind's check of earlier files was an IN list, which costs every write a temporary index: such
+// a table is rebuilt once with the values it holds.
+TEST_F(StoreTest, AnEarlierFilesTableIsRebuiltWithItsValues) {
+    makeDatabase(storePath(),
+                 "PRAGMA journal_mode=WAL;"
+                 "CREATE TABLE data(key TEXT PRIMARY KEY NOT NULL,"
+                 " type TEXT NOT NULL CHECK(type IN ('bool','int','string')), value NOT NULL) WITHOUT ROWID;"
+                 "INSERT INTO data VALUES('soundState', 'bool', 0), ('levelCount', 'int', 3), ('name', 'string', 'x');");
+    EXPECT_FALSE(store().getBoolForKey("soundState", true));
+    EXPECT_EQ(store().getIntegerForKey("levelCount", 0), 3);
+    store().setStringForKey("name", "y");
+    UserDefault::destroyInstance();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE name = 'data'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string definition = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(definition.find(" IN ("), std::string::npos) << definition;
+    EXPECT_EQ(reopen().getStringForKey("name"), "y");
+    EXPECT_EQ(store().entries().size(), 3u);
+    EXPECT_FALSE(logMentions("store")) << "no error on the way";
+}

@@ -27,11 +27,20 @@ constexpr const char* kStoreFileName = "UserDefault.sqlite";
 // One row per key: the value's kind and the value (an integer for bool and int, text for string).
 // The kind's check is written with comparisons: an IN list would build a temporary index at every
 // write.
-constexpr const char* kCreateSchema =
-    "CREATE TABLE IF NOT EXISTS data("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " type TEXT NOT NULL CHECK(type = 'bool' OR type = 'int' OR type = 'string'),"
-    " value NOT NULL) WITHOUT ROWID";
+std::string tableDefinition(const char* name) {
+    return std::string(name) +
+           "(key TEXT PRIMARY KEY NOT NULL,"
+           " type TEXT NOT NULL CHECK(type = 'bool' OR type = 'int' OR type = 'string'),"
+           " value NOT NULL) WITHOUT ROWID";
+}
+
+const std::string kCreateSchema = "CREATE TABLE IF NOT EXISTS " + tableDefinition("data");
+
+// Files made before keep the IN list in their table's definition: the table is rebuilt once, in one
+// transaction, so that a kill leaves either the old table or the new one.
+const std::string kRebuildWithComparisons = "BEGIN IMMEDIATE; CREATE TABLE " + tableDefinition("data_rebuilt") +
+                                            "; INSERT INTO data_rebuilt SELECT key, type, value FROM data;"
+                                            " DROP TABLE data; ALTER TABLE data_rebuilt RENAME TO data; COMMIT";
 
 enum class Kind { Bool, Int, String };
 
@@ -356,8 +365,20 @@ struct UserDefault::Impl {
         return hasOurSchema(db, why);
     }
 
+    bool hasTheSlowKindCheck() {
+        const std::string definition = firstRowText(db, "SELECT sql FROM sqlite_schema WHERE name = 'data'");
+        return definition.find("type IN (") != std::string::npos;
+    }
+
+    bool rebuildWithoutTheSlowKindCheck(std::string* why) {
+        if (!hasTheSlowKindCheck() || exec(db, kRebuildWithComparisons.c_str(), why)) return true;
+        exec(db, "ROLLBACK", nullptr);
+        return false;
+    }
+
     bool prepare(std::string* why) {
-        if (!exec(db, "PRAGMA synchronous=NORMAL", why) || !exec(db, kCreateSchema, why) ||
+        if (!exec(db, "PRAGMA synchronous=NORMAL", why) || !exec(db, kCreateSchema.c_str(), why) ||
+            !rebuildWithoutTheSlowKindCheck(why) ||
             !select.prepare(db, "SELECT type, value FROM data WHERE key = ?1") ||
             !upsert.prepare(db,
                             "INSERT INTO data(key, type, value) VALUES(?1, ?2, ?3) "
