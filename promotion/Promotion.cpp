@@ -94,7 +94,7 @@ void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, HttpResponse* respo
     std::vector<std::string> urls{bannerPortraits[0], bannerLandscapes[0]};
     std::vector<std::string> fileNames{"gameName0.jpg", "gameName1.jpg"};
     store()->setBoolForKey("downloadBigBanner", false);
-    replyWrites.reset();
+    replyWrites.reset();  // committed before the downloads, whose call-backs write from their own thread
     downloadImageFromUrlForNewClient(urls, fileNames, "portrait1");
 }
 
@@ -130,7 +130,7 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, HttpResponse* respon
 
     store()->setBoolForKey("downloadmoreapps", false);
     engine::log("Set True False 1");
-    replyWrites.reset();
+    replyWrites.reset();  // committed before the downloads, whose call-backs write from their own thread
     downloadImageMoreAppFromUrl(urls, fileNames, "moreappsimages");
 }
 

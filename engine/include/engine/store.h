@@ -25,7 +25,7 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     void setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key);
-    void flush() {}  // every write is durable when it returns
+    void flush() {}  // every write is durable when it returns (a transaction's when it ends)
 
     // While one lives, this thread's writes go into one transaction that lands whole when the
     // outermost one ends, or not at all if the process dies first; other threads' calls wait.
