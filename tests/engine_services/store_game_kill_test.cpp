@@ -5,6 +5,7 @@
 // STORE_KILL_CHAINS sets how many chains of kills run (default 80, about 200 kills).
 #include <fcntl.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -130,6 +131,21 @@ int lastAcknowledged(const std::string& said) {
     return last;
 }
 
+// SQLite's full check of every page and index (the store's own open runs the quick one).
+std::string integrityCheck(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
 class StoreGameKillTest : public StoreTest {
 protected:
     // Opens the store as the next launch would and checks every acknowledged value, whole.
@@ -146,6 +162,7 @@ protected:
             ASSERT_EQ(line.find("E/"), std::string::npos) << when << ": the store opens cleanly: " << line;
         ASSERT_FALSE(std::filesystem::exists(storePath() + ".corrupt")) << when;
         UserDefault::destroyInstance();
+        ASSERT_EQ(integrityCheck(storePath()), "ok") << when;
     }
 
     // The player's case of a read-only store: the game reads the earlier values, its writes (the
