@@ -1,5 +1,7 @@
 #include "promotion/Promotion.h"
 
+#include <optional>
+
 #include "engine/engine.h"
 #include "promotion/PromotionParse.h"
 
@@ -74,6 +76,7 @@ void Promotion::callforMoreApps() {
 void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, HttpResponse* response) {
     std::string text = replyText(response);
     if (!response->isSucceed() || text.empty()) return;
+    std::optional<engine::UserDefault::Transaction> replyWrites(std::in_place, *store());  // land together
 
     store()->setStringForKey("rulesloadBiggerBannerResponce", text);
     text = store()->getStringForKey("rulesloadBiggerBannerResponce", "");
@@ -91,6 +94,7 @@ void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, HttpResponse* respo
     std::vector<std::string> urls{bannerPortraits[0], bannerLandscapes[0]};
     std::vector<std::string> fileNames{"gameName0.jpg", "gameName1.jpg"};
     store()->setBoolForKey("downloadBigBanner", false);
+    replyWrites.reset();  // committed before the downloads, whose call-backs write from their own thread
     downloadImageFromUrlForNewClient(urls, fileNames, "portrait1");
 }
 
@@ -101,6 +105,7 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, HttpResponse* respon
     if (!response->isSucceed() || text.empty()) return;
 
     engine::log("p 21");
+    std::optional<engine::UserDefault::Transaction> replyWrites(std::in_place, *store());  // land together
     store()->setStringForKey("rulesloadMoreAppResponce", text);
     text = store()->getStringForKey("rulesloadMoreAppResponce", "");
 
@@ -125,6 +130,7 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, HttpResponse* respon
 
     store()->setBoolForKey("downloadmoreapps", false);
     engine::log("Set True False 1");
+    replyWrites.reset();  // committed before the downloads, whose call-backs write from their own thread
     downloadImageMoreAppFromUrl(urls, fileNames, "moreappsimages");
 }
 

@@ -1,6 +1,10 @@
-// One store write as the game does it (each write its own durable transaction). The goal is a p99
-// of 0.1 ms; the per-write latencies are reported as counters (median_us, p99_us, max_us).
+// One store write as the game does it (each write its own durable transaction). The goals: a p99
+// of 0.1 ms and no write over 1 ms; the per-write latencies are reported as counters (median_us,
+// p99_us, p999_us, max_us). BM_SqliteWriteCheckpointInline is the same write with SQLite's automatic
+// checkpoints, which run inside the write that fills the WAL: what the store did before its
+// checkpoints moved to a thread of their own.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -41,13 +45,12 @@ void reportLatencies(benchmark::State& state, std::vector<double>& micros) {
     const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
     state.counters["median_us"] = at(0.5);
     state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
     state.counters["max_us"] = micros.back();
 }
 
-template <class Write>
-void timeWrites(benchmark::State& state, Write write) {
-    ScratchStore scratch;
-    auto& store = scratch.store();
+template <class Store, class Write>
+void timeWrites(benchmark::State& state, Store& store, Write write) {
     std::vector<std::string> keys;
     for (int i = 0; i < 64; ++i) keys.push_back("key" + std::to_string(i));  // a game's handful of keys
     std::vector<double> micros;
@@ -60,6 +63,17 @@ void timeWrites(benchmark::State& state, Write write) {
         ++i;
     }
     reportLatencies(state, micros);
+}
+
+template <class Write>
+void timeWrites(benchmark::State& state, Write write) {
+    ScratchStore scratch;
+    timeWrites(state, scratch.store(), write);
+}
+
+template <class Store>
+void timeIntWrites(benchmark::State& state, Store& store) {
+    timeWrites(state, store, [](Store& s, const std::string& key, int i) { s.setIntegerForKey(key, i); });
 }
 
 void BM_StoreWriteInt(benchmark::State& state) {
@@ -77,6 +91,45 @@ void BM_StoreWriteString(benchmark::State& state) {
     });
 }
 
+// The store's write path as plain SQLite, with the automatic checkpoints left on.
+class InlineCheckpointStore {
+public:
+    explicit InlineCheckpointStore(const std::string& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(db_,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
+                     " value NOT NULL) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v3(db_,
+                           "INSERT INTO data(key, type, value) VALUES(?1, 'int', ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                           -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    }
+    InlineCheckpointStore(const InlineCheckpointStore&) = delete;
+    InlineCheckpointStore& operator=(const InlineCheckpointStore&) = delete;
+    ~InlineCheckpointStore() {
+        sqlite3_finalize(upsert_);
+        sqlite3_close(db_);
+    }
+    void setIntegerForKey(const std::string& key, int value) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(upsert_, 2, value);
+        sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+};
+
+void BM_SqliteWriteCheckpointInline(benchmark::State& state) {
+    ScratchStore scratch;
+    InlineCheckpointStore inline_(scratch.store().path() + ".inline");
+    timeIntWrites(state, inline_);
+}
+
 void BM_StoreRead(benchmark::State& state) {
     ScratchStore scratch;
     auto& store = scratch.store();
@@ -89,6 +142,7 @@ void BM_StoreRead(benchmark::State& state) {
 BENCHMARK(BM_StoreWriteInt)->Iterations(20000);
 BENCHMARK(BM_StoreWriteBool)->Iterations(20000);
 BENCHMARK(BM_StoreWriteString)->Iterations(20000);
+BENCHMARK(BM_SqliteWriteCheckpointInline)->Iterations(20000);
 BENCHMARK(BM_StoreRead);
 
 BENCHMARK_MAIN();

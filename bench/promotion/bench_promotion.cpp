@@ -1,8 +1,12 @@
-// Element extraction over a 1 MiB list reply, per tag (goal: 5 ms or less each).
+// Element extraction over a 1 MiB list reply, per tag (goal: 5 ms or less each), and a hostile
+// 16 MiB more-games reply of short names handled whole on the main thread (goal: 0.5 s or less).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
+#include "engine/engine.h"
 #include "promotion/Promotion.h"
 
 namespace {
@@ -35,8 +39,59 @@ void BM_GetData(benchmark::State& state, const char* tag) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The most names a reply within the 16 MiB cap can carry, with the one image and link it needs.
+const std::string& sixteenMegabytesOfNames() {
+    static const std::string reply = [] {
+        std::string text = "<image>http://127.0.0.1:9/m.jpg</image><link>market://details?id=x</link>";
+        for (int i = 0; text.size() < (16u << 20) - 32; ++i) text += "<name>g" + std::to_string(i) + "</name>";
+        return text;
+    }();
+    return reply;
+}
+
+// A writable folder of its own, removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "promotion-bench-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+        engine::Log::instance().setEcho(false);
+        engine::UserDefault::destroyInstance();
+        engine::FileUtils::getInstance()->setWritablePath(dir_);
+    }
+    ~ScratchFolder() {
+        engine::UserDefault::destroyInstance();
+        engine::Log::instance().clear();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::string dir_;
+};
+
+void BM_MoreGamesReplyOfShortNames(benchmark::State& state) {
+    ScratchFolder folder;
+    Promotion promotion;
+    const std::string& text = sixteenMegabytesOfNames();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Log::instance().clear();
+        auto* request = new engine::network::HttpRequest();
+        engine::network::HttpResponse response(request);
+        request->release();  // the response holds it
+        response.setSucceed(true);
+        response.getResponseData()->assign(text.begin(), text.end());
+        state.ResumeTiming();
+        promotion.onHttpRequestCompletedMoreApps(nullptr, &response);
+    }
+    state.counters["names"] = static_cast<double>(promotion.moreGameNames.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_MoreGamesReplyOfShortNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_GetData, name, "name")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetData, portrait, "portrait")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetData, landscape, "landscape")->Unit(benchmark::kMillisecond);

@@ -219,6 +219,8 @@ Command parseLine(const std::string& raw, int line) {
         c.what = w[1];
     } else if (c.verb == "store") {
         return parseStore(w, raw, c);
+    } else if (c.verb == "echo") {
+        c.args = {restAfter(raw, 1)};
     } else if (c.verb == "expect") {
         return parseExpect(w, raw, c);
     } else {
@@ -320,6 +322,8 @@ void runCommand(Game& game, const Command& c, std::ostream& out) {
         out << (c.what == "tree" ? game.dumpTree() : game.dumpStore()) << std::flush;
     } else if (v == "relaunch") {
         game.relaunch();
+    } else if (v == "echo") {
+        out << c.args[0] << std::endl;  // flushed: whoever watches the run sees how far it got
     } else if (v == "store") {
         const StoreValue sv{c.args[0], c.args[1], c.args[2]};
         auto* store = engine::UserDefault::getInstance();

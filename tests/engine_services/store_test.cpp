@@ -2,6 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "store_fixture.h"
@@ -206,4 +211,94 @@ TEST_F(StoreTest, AnUnwritableFolderStillGivesAWorkingStoreForThisRun) {
     store().setIntegerForKey("k", 4);
     EXPECT_EQ(store().getIntegerForKey("k", 0), 4);
     EXPECT_TRUE(logMentions("UserDefault.sqlite"));
+}
+
+// A transaction's writes land together: a process killed inside it leaves none of them, one that
+// got past its end leaves all of them.
+TEST_F(StoreTest, ATransactionsWritesLandTogetherOrNotAtAll) {
+    for (const bool endsFirst : {false, true}) {
+        SCOPED_TRACE(endsFirst ? "ended" : "killed inside");
+        UserDefault::destroyInstance();
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(storePath() + suffix);
+        store().setStringForKey("before", "kept");
+        UserDefault::destroyInstance();  // no connection may cross the fork
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto& s = *UserDefault::getInstance();
+            {
+                UserDefault::Transaction together(s);
+                for (int i = 0; i < 500; ++i) s.setStringForKey("name" + std::to_string(i), std::string(100, 'n'));
+                s.setBoolForKey("ready", false);
+                if (!endsFirst) _exit(0);  // as a kill: no commit
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        auto& s = store();
+        EXPECT_EQ(s.getStringForKey("before"), "kept");
+        EXPECT_EQ(s.hasKey("name0"), endsFirst);
+        EXPECT_EQ(s.hasKey("name499"), endsFirst);
+        EXPECT_EQ(s.hasKey("ready"), endsFirst);
+    }
+}
+
+TEST_F(StoreTest, ATransactionsThreadReadsItsOwnWritesWhileOtherThreadsWait) {
+    auto& s = store();
+    std::atomic<bool> otherWrote{false};
+    std::thread other;
+    {
+        UserDefault::Transaction together(s);
+        s.setIntegerForKey("k", 1);
+        other = std::thread([&] {
+            UserDefault::getInstance()->setIntegerForKey("k", 2);
+            otherWrote = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(otherWrote);
+        EXPECT_EQ(s.getIntegerForKey("k", 0), 1);
+    }
+    other.join();
+    EXPECT_EQ(reopen().getIntegerForKey("k", 0), 2);
+}
+
+// Checkpoints run beside the writes: between bursts of writes, as a game makes them, the WAL is
+// reused instead of growing with every write.
+TEST_F(StoreTest, TheWalIsReusedBetweenBurstsOfWrites) {
+    auto& s = store();
+    constexpr int kBursts = 10, kBurst = 2000;  // one WAL frame (4 KiB) a write: 80 MB if never reused
+    for (int i = 0; i < kBursts * kBurst; ++i) {
+        s.setIntegerForKey("key" + std::to_string(i % 64), i);
+        if (i % kBurst == kBurst - 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_LT(std::filesystem::file_size(storePath() + "-wal"), 30u << 20);
+    EXPECT_EQ(reopen().getIntegerForKey("key" + std::to_string((kBursts * kBurst - 1) % 64), 0), kBursts * kBurst - 1);
+}
+
+// The kind's check of earlier files was an IN list, which costs every write a temporary index: such
+// a table is rebuilt once with the values it holds.
+TEST_F(StoreTest, AnEarlierFilesTableIsRebuiltWithItsValues) {
+    makeDatabase(storePath(),
+                 "PRAGMA journal_mode=WAL;"
+                 "CREATE TABLE data(key TEXT PRIMARY KEY NOT NULL,"
+                 " type TEXT NOT NULL CHECK(type IN ('bool','int','string')), value NOT NULL) WITHOUT ROWID;"
+                 "INSERT INTO data VALUES('soundState', 'bool', 0), ('levelCount', 'int', 3), ('name', 'string', 'x');");
+    EXPECT_FALSE(store().getBoolForKey("soundState", true));
+    EXPECT_EQ(store().getIntegerForKey("levelCount", 0), 3);
+    store().setStringForKey("name", "y");
+    UserDefault::destroyInstance();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE name = 'data'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string definition = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(definition.find(" IN ("), std::string::npos) << definition;
+    EXPECT_EQ(reopen().getStringForKey("name"), "y");
+    EXPECT_EQ(store().entries().size(), 3u);
+    EXPECT_FALSE(logMentions("store")) << "no error on the way";
 }

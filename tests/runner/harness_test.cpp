@@ -206,6 +206,14 @@ TEST_F(HarnessTest, AScriptStopsAtTheLineThatFails) {
     }
 }
 
+// `echo` tells whoever watches the run how far it got: its text, at once, after what came before.
+TEST_F(HarnessTest, EchoPrintsItsTextWhenItsLineIsReached) {
+    std::ostringstream out;
+    harness::Script::parse("store echoProbe int 1\necho  written 1  of 2\nstore echoProbe int 2\n").run(game, out);
+    EXPECT_EQ(out.str(), "written 1  of 2\n");
+    EXPECT_EQ(game.storeValue("echoProbe"), "2");
+}
+
 TEST(HarnessLaunch, PresetStoreAndRelaunchKeepTheWritableFolder) {
     harness::Options o;
     o.presetStore = {{"probeCount", "int", "7"}, {"probeFlag", "bool", "true"}};

@@ -2,7 +2,9 @@
 // every read, kept in an SQLite file (WAL) in the writable folder. Safe from any thread; a write
 // that has returned survives a killed process (WAL with synchronous=NORMAL: the commit is in the
 // OS's hands when the call returns; only a power cut could lose the latest writes). A file that is
-// not a store of ours is logged, renamed to "<file>.corrupt" and replaced by an empty store.
+// not a store of ours is logged, renamed to "<file>.corrupt" and replaced by an empty store. A file
+// that cannot be written (read-only, or in a folder that cannot be written) is read into memory:
+// its values are there and this run's writes last until the process ends.
 #pragma once
 #include <memory>
 #include <string>
@@ -23,7 +25,20 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     void setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key);
-    void flush() {}  // every write is durable when it returns
+    void flush() {}  // every write is durable when it returns (a transaction's when it ends)
+
+    // While one lives, this thread's writes go into one transaction that lands whole when the
+    // outermost one ends, or not at all if the process dies first; other threads' calls wait.
+    class Transaction {
+    public:
+        explicit Transaction(UserDefault& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        UserDefault& store_;
+    };
 
     struct Entry {
         std::string key, type, text;  // type: "bool", "int" or "string"; text as written by dumps

@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <system_error>
 
@@ -23,11 +25,22 @@ std::unique_ptr<UserDefault> g_instance;
 constexpr const char* kStoreFileName = "UserDefault.sqlite";
 
 // One row per key: the value's kind and the value (an integer for bool and int, text for string).
-constexpr const char* kCreateSchema =
-    "CREATE TABLE IF NOT EXISTS data("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " type TEXT NOT NULL CHECK(type IN ('bool','int','string')),"
-    " value NOT NULL) WITHOUT ROWID";
+// The kind's check is written with comparisons: an IN list would build a temporary index at every
+// write.
+std::string tableDefinition(const char* name) {
+    return std::string(name) +
+           "(key TEXT PRIMARY KEY NOT NULL,"
+           " type TEXT NOT NULL CHECK(type = 'bool' OR type = 'int' OR type = 'string'),"
+           " value NOT NULL) WITHOUT ROWID";
+}
+
+const std::string kCreateSchema = "CREATE TABLE IF NOT EXISTS " + tableDefinition("data");
+
+// Files made before keep the IN list in their table's definition: the table is rebuilt once, in one
+// transaction, so that a kill leaves either the old table or the new one.
+const std::string kRebuildWithComparisons = "BEGIN IMMEDIATE; CREATE TABLE " + tableDefinition("data_rebuilt") +
+                                            "; INSERT INTO data_rebuilt SELECT key, type, value FROM data;"
+                                            " DROP TABLE data; ALTER TABLE data_rebuilt RENAME TO data; COMMIT";
 
 enum class Kind { Bool, Int, String };
 
@@ -180,17 +193,120 @@ std::string setAside(const std::string& path) {
     return target;
 }
 
+// Copies the WAL back into the file from a connection of its own on a thread of its own, so that
+// no write waits for a checkpoint and its fsyncs. A passive checkpoint never blocks a writer and is
+// as safe against a kill as SQLite's automatic one.
+class Checkpointer {
+public:
+    explicit Checkpointer(std::string path) : path_(std::move(path)) {}
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Cheap enough for every commit: the thread starts at the first request.
+    void request() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = true;
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            logError("store %s: cannot open its checkpoint connection: %s", path_.c_str(),
+                     db ? sqlite3_errmsg(db) : "out of memory");
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        exec(db, "PRAGMA synchronous=NORMAL", nullptr);
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (stopping_) break;
+            wanted_ = false;
+            lock.unlock();
+            const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+                logError("store %s: checkpoint failed: %s", path_.c_str(), sqlite3_errmsg(db));
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
+// SQLite's own threshold for its automatic checkpoints (about 4 MB of WAL).
+constexpr int kCheckpointFrames = 1000;
+
+// "file:" URI of a path, for opening with URI parameters.
+std::string uriOf(const std::string& path) {
+    std::string out = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Copies the database at `file` into `into` without writing anything next to it. A file whose
+// folder cannot be written has no WAL index to share, so a second try reads it as immutable.
+bool copyReadOnly(const std::string& file, sqlite3* into, std::string* why) {
+    for (const char* params : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        sqlite3* source = nullptr;
+        int rc = sqlite3_open_v2((uriOf(file) + params).c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(into, "main", source, "main");
+            rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(into);
+            if (backup) sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_OK) *why = source ? sqlite3_errmsg(source) : sqlite3_errstr(rc);
+        sqlite3_close(source);
+        if (rc == SQLITE_OK) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct UserDefault::Impl {
     std::string path;
-    std::mutex mutex;  // one connection, its statements reused: one caller at a time
+    // One connection, its statements reused: one caller at a time. Recursive so that a
+    // transaction's thread goes on using the store while it holds it.
+    std::recursive_mutex mutex;
     sqlite3* db = nullptr;
     Statement select, upsert, list;
+    std::unique_ptr<Checkpointer> checkpointer;
+    int transactionDepth = 0;
 
     ~Impl() { close(); }
 
     void close() {
+        checkpointer.reset();  // before the last connection, whose close checkpoints and removes the WAL
         select.finalize();
         upsert.finalize();
         list.finalize();
@@ -198,12 +314,13 @@ struct UserDefault::Impl {
         db = nullptr;
     }
 
-    enum class Opened { Ok, Damaged, Failed };
+    enum class Opened { Ok, Damaged, ReadOnly, Failed };
 
     static bool isDamage(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT; }
 
     // Opens the file and checks it is a store of ours; on failure says why and leaves nothing open.
-    // Damaged: the file is not a sound store of ours. Failed: it could not be used right now.
+    // Damaged: the file is not a sound store of ours. ReadOnly: SQLite could open it for reading
+    // only. Failed: it could not be used right now.
     Opened tryOpen(const std::string& file, std::string* why) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
@@ -212,16 +329,15 @@ struct UserDefault::Impl {
             close();
             return isDamage(rc) ? Opened::Damaged : Opened::Failed;
         }
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            *why = "the file is read-only";
+            close();
+            return Opened::ReadOnly;
+        }
         sqlite3_busy_timeout(db, 5000);
-        const std::string check = firstRowText(db, "PRAGMA quick_check", &rc);
-        if (rc != SQLITE_OK || check != "ok") {
-            *why = rc != SQLITE_OK ? sqlite3_errstr(rc) : "quick check: " + check;
+        if (!isSoundStore(why, &rc)) {
             close();
             return rc == SQLITE_OK || isDamage(rc) ? Opened::Damaged : Opened::Failed;
-        }
-        if (!hasOurSchema(db, why)) {
-            close();
-            return Opened::Damaged;
         }
         // WAL with synchronous=NORMAL: a commit is in the OS's hands when the write returns, which
         // is all a killed process needs (a power cut may lose the last writes, never the file).
@@ -229,19 +345,61 @@ struct UserDefault::Impl {
         if (rc != SQLITE_OK || (mode != "wal" && file != ":memory:")) {
             *why = "cannot switch to WAL (" + (rc != SQLITE_OK ? std::string(sqlite3_errstr(rc)) : mode) + ")";
             close();
+            return rc == SQLITE_READONLY ? Opened::ReadOnly : Opened::Failed;
+        }
+        if (!prepare(why)) {
+            close();
             return Opened::Failed;
         }
-        if (!exec(db, "PRAGMA synchronous=NORMAL", why) || !exec(db, kCreateSchema, why) ||
+        if (file != ":memory:") checkpointInTheBackground(file);
+        return Opened::Ok;
+    }
+
+    // The open connection holds a sound store of ours (or nothing yet). rc: SQLite's result.
+    bool isSoundStore(std::string* why, int* rc) {
+        const std::string check = firstRowText(db, "PRAGMA quick_check", rc);
+        if (*rc != SQLITE_OK || check != "ok") {
+            *why = *rc != SQLITE_OK ? sqlite3_errstr(*rc) : "quick check: " + check;
+            return false;
+        }
+        return hasOurSchema(db, why);
+    }
+
+    bool hasTheSlowKindCheck() {
+        const std::string definition = firstRowText(db, "SELECT sql FROM sqlite_schema WHERE name = 'data'");
+        return definition.find("type IN (") != std::string::npos;
+    }
+
+    bool rebuildWithoutTheSlowKindCheck(std::string* why) {
+        if (!hasTheSlowKindCheck() || exec(db, kRebuildWithComparisons.c_str(), why)) return true;
+        exec(db, "ROLLBACK", nullptr);
+        return false;
+    }
+
+    bool prepare(std::string* why) {
+        if (!exec(db, "PRAGMA synchronous=NORMAL", why) || !exec(db, kCreateSchema.c_str(), why) ||
+            !rebuildWithoutTheSlowKindCheck(why) ||
             !select.prepare(db, "SELECT type, value FROM data WHERE key = ?1") ||
             !upsert.prepare(db,
                             "INSERT INTO data(key, type, value) VALUES(?1, ?2, ?3) "
                             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value") ||
             !list.prepare(db, "SELECT key, type, value FROM data ORDER BY key")) {
             if (why->empty()) *why = sqlite3_errmsg(db);
-            close();
-            return Opened::Failed;
+            return false;
         }
-        return Opened::Ok;
+        return true;
+    }
+
+    static int onCommit(void* self, sqlite3*, const char*, int walFrames) {
+        if (walFrames >= kCheckpointFrames) static_cast<Impl*>(self)->checkpointer->request();
+        return SQLITE_OK;
+    }
+
+    // Replaces SQLite's automatic checkpoints, which would run inside the write that crosses the
+    // threshold.
+    void checkpointInTheBackground(const std::string& file) {
+        checkpointer = std::make_unique<Checkpointer>(file);
+        sqlite3_wal_hook(db, &Impl::onCommit, this);
     }
 
     void open() {
@@ -252,12 +410,33 @@ struct UserDefault::Impl {
             setAsideAndStartEmpty(why);
             if (db) return;
         }
+        std::error_code noFile;
+        if (std::filesystem::exists(path, noFile) && openCopy(&why)) {
+            // The values the file holds are the player's; only this run's changes are lost.
+            logError("cannot write the store file %s (%s); its values are read, and changes last only until the "
+                     "game ends",
+                     path.c_str(), why.c_str());
+            return;
+        }
         // No usable file (an unwritable folder, a file locked elsewhere): the file is left alone and
         // the game runs on without persistence.
         logError("cannot use the store file %s (%s); values last only until the game ends", path.c_str(),
                  why.c_str());
         why.clear();
         tryOpen(":memory:", &why);
+    }
+
+    // An in-memory store holding a copy of the file's values; the file is never written.
+    bool openCopy(std::string* why) {
+        std::string copyWhy;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = SQLITE_OK;
+        if (!db || !copyReadOnly(path, db, &copyWhy) || !isSoundStore(&copyWhy, &rc) || !prepare(&copyWhy)) {
+            close();
+            *why += "; reading it failed: " + copyWhy;
+            return false;
+        }
+        return true;
     }
 
     void setAsideAndStartEmpty(std::string& why) {
@@ -267,6 +446,22 @@ struct UserDefault::Impl {
         if (!aside.empty()) logError("store file %s kept as %s", path.c_str(), aside.c_str());
         why.clear();
         if (!aside.empty()) tryOpen(path, &why);
+    }
+
+    void beginTransaction() {
+        mutex.lock();
+        std::string why;
+        if (transactionDepth++ == 0 && db && !exec(db, "BEGIN IMMEDIATE", &why))
+            logError("store %s: cannot begin a transaction: %s", path.c_str(), why.c_str());
+    }
+
+    void endTransaction() {
+        std::string why;
+        if (--transactionDepth == 0 && db && sqlite3_get_autocommit(db) == 0 && !exec(db, "COMMIT", &why)) {
+            logError("store %s: a transaction's writes were lost: %s", path.c_str(), why.c_str());
+            exec(db, "ROLLBACK", nullptr);
+        }
+        mutex.unlock();
     }
 
     std::optional<Stored> read(const std::string& key) {
@@ -316,10 +511,14 @@ UserDefault::UserDefault(std::string path) : impl_(std::make_unique<Impl>()) {
 
 UserDefault::~UserDefault() = default;
 
+UserDefault::Transaction::Transaction(UserDefault& store) : store_(store) { store_.impl_->beginTransaction(); }
+
+UserDefault::Transaction::~Transaction() { store_.impl_->endTransaction(); }
+
 const std::string& UserDefault::path() const { return impl_->path; }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     auto v = impl_->read(key);
     if (!v) return defaultValue;
     if (v->kind != Kind::String) return v->number != 0;
@@ -330,7 +529,7 @@ bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     auto v = impl_->read(key);
     if (!v) return defaultValue;
     long long n = v->number;
@@ -344,33 +543,33 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     auto v = impl_->read(key);
     return v ? asText(*v) : defaultValue;
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     impl_->write(key, Kind::Bool, value ? 1 : 0, nullptr);
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     impl_->write(key, Kind::Int, value, nullptr);
 }
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     impl_->write(key, Kind::String, 0, &value);
 }
 
 bool UserDefault::hasKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     return impl_->read(key).has_value();
 }
 
 std::vector<UserDefault::Entry> UserDefault::entries() {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     std::vector<Entry> out;
     if (!impl_->db) return out;
     sqlite3_stmt* st = impl_->list.get();
@@ -385,7 +584,7 @@ std::vector<UserDefault::Entry> UserDefault::entries() {
 }
 
 std::string UserDefault::valueAsText(const std::string& key) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     auto v = impl_->read(key);
     return v ? asText(*v) : "-";
 }
