@@ -1,7 +1,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/audio_sdl.h"
@@ -22,6 +27,30 @@ int toMixVolume(float v) {
     return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
 }
 
+// ALSA reports every failed probe of a machine without a sound card straight to stderr. Its lines
+// go to the log at debug level instead; the library is the one SDL loads itself.
+void alsaLine(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    logTag("alsa", "%s:%d:(%s) %s%s%s", file ? file : "", line, function ? function : "", text, err ? ": " : "",
+           err ? std::strerror(err < 0 ? -err : err) : "");
+}
+
+void sendAlsaLinesToTheLog() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) return true;  // no ALSA at all: nothing to quieten
+        auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler) setHandler(&alsaLine);
+        return true;  // the library stays loaded: the handler lives in it
+    }();
+    (void)done;
+}
+
 bool openDevice() {
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
            Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) == 0;
@@ -29,6 +58,7 @@ bool openDevice() {
 
 // A machine without a sound card still plays the game, silently through SDL's dummy driver.
 bool openDeviceOrDummy() {
+    sendAlsaLinesToTheLog();
     if (openDevice()) return true;
     const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -37,7 +67,8 @@ bool openDeviceOrDummy() {
     const bool dummyOpen = openDevice();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (dummyOpen) {
-        logTag("engine", "audio: no usable device (%s); using SDL's dummy driver", reason.c_str());
+        logInfoOnce("no audio device", "audio: no usable device (%s); using SDL's dummy driver: the game plays in silence",
+                    reason.c_str());
         return true;
     }
     logError("audio: cannot open even the dummy driver: %s", SDL_GetError());
@@ -69,9 +100,10 @@ public:
         if (path.empty()) return;
         music_ = Mix_LoadMUS(path.c_str());
         if (!music_) {
-            logError("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+            reportUnplayable(path, Mix_GetError());
             return;
         }
+        if (!(Mix_MusicDuration(music_) > 0)) reportUnplayable(path, "it holds no sound");
         Mix_VolumeMusic(toMixVolume(musicVolume_));
         Mix_PlayMusic(music_, loop ? -1 : 1);
     }
@@ -119,9 +151,15 @@ private:
         if (it != chunks_.end()) return it->second;
         const std::string path = resolve(name);
         Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
-        if (!path.empty() && !chunk) logError("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+        if (!path.empty() && !chunk) reportUnplayable(path, Mix_GetError());
+        if (chunk && chunk->alen == 0) reportUnplayable(path, "it holds no sound");
         if (chunk) chunks_[name] = chunk;
         return chunk;
+    }
+
+    // A damaged sound plays as silence; it is named once, however often it is asked for.
+    void reportUnplayable(const std::string& path, const std::string& why) {
+        if (unplayable_.insert(path).second) logError("audio: cannot play %s: %s", path.c_str(), why.c_str());
     }
 
     static void setPan(int channel, float pan) {
@@ -143,6 +181,7 @@ private:
     Mix_Music* music_ = nullptr;
     float musicVolume_ = 1.f;
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::set<std::string> unplayable_;
     std::vector<unsigned> owners_;
     unsigned nextId_ = 1;
 };

@@ -1,5 +1,7 @@
 #include "curl_worker.h"
 
+#include "engine/log.h"
+
 namespace engine::net {
 
 namespace {
@@ -23,6 +25,31 @@ size_t writeToSink(char* data, size_t size, size_t count, void* user) {
 
 bool succeeded(const TransferResult& result) {
     return !result.cancelled && result.code == CURLE_OK && result.status >= 200 && result.status < 300;
+}
+
+bool unreachable(const TransferResult& result) {
+    if (result.cancelled) return false;
+    switch (result.code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void logFailure(const TransferResult& result, const std::string& line) {
+    if (!unreachable(result)) {
+        logError("%s", line.c_str());
+        return;
+    }
+    logInfoOnce("network unreachable",
+                "network: a server cannot be reached (%s): what is fetched from it stays unavailable; "
+                "each such failure is logged at debug level",
+                curl_easy_strerror(result.code));
+    logExplainedError("%s", line.c_str());
 }
 
 std::string describe(const TransferResult& result) {

@@ -64,5 +64,10 @@ size_t transfersInFlight();
 // "HTTP 404" / "Couldn't connect to server: ..." for logs.
 std::string describe(const TransferResult& result);
 bool succeeded(const TransferResult& result);
+// The server could not be reached at all (no such host, nothing listening, no answer to the connect).
+bool unreachable(const TransferResult& result);
+// A failed transfer's error line. A server out of reach is a normal state of a desktop without its
+// content server: said once, and each such failure is kept at debug level on the console.
+void logFailure(const TransferResult& result, const std::string& line);
 
 }  // namespace engine::net
