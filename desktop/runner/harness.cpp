@@ -116,6 +116,7 @@ Game::~Game() {
         // A destructor must not throw; the reset is best effort here.
     }
     renderer_.reset();
+    engine::Platform::instance().clearSettings();  // the next game gets only its own
     if (ownsDataDir_) {
         std::error_code ignored;
         std::filesystem::remove_all(options_.dataDir, ignored);

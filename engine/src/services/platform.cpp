@@ -100,6 +100,11 @@ void Platform::reset() {
     exitStatus_ = 0;
 }
 
+void Platform::clearSettings() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    settings_.clear();
+}
+
 void Platform::setSetting(const std::string& name, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex_);
     settings_[name] = value;
