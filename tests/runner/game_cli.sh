@@ -75,6 +75,22 @@ out="$(XDG_DATA_HOME="$WORK/not-a-folder/xdg" "$GAME" --headless --log debug --d
 grep -qF "writable folder" <<<"$out" && fail "own_data_folder: the per-user folder was tried"$'\n'"$out"
 [ -d "$WORK/own-data" ] || fail "own_data_folder: the given folder was not used"
 
+# A damaged banner scene file: a script stops at the first missing node; a lenient run, as a
+# player's, plays on, and the banner counts as closed so that a level can be entered.
+mkdir -p "$WORK/damaged/promotion"
+for entry in "$RESOURCES"/* "$RESOURCES"/.[a-z]*; do
+  [ "$(basename "$entry")" = promotion ] || ln -s "$entry" "$WORK/damaged/"
+done
+for entry in "$RESOURCES"/promotion/*; do ln -s "$entry" "$WORK/damaged/promotion/"; done
+rm "$WORK/damaged/promotion/BigBannerland.csb"
+echo "not a scene file" >"$WORK/damaged/promotion/BigBannerland.csb"
+printf 'wait 5\ntap okButton\nwait 2\ntap playBtn\nwait 3\nexpect store BigBannerCross true\ntap select1\nwait 2\nexpect scene GamePlaySceneLevel1\n' \
+  >"$WORK/level.script"
+expect_run damaged_banner_strict 1 "promotion/BigBannerland.csb" --headless --resources "$WORK/damaged" \
+  --script "$WORK/level.script"
+expect_run damaged_banner_lenient 0 "the banner has no close button" --headless --lenient \
+  --resources "$WORK/damaged" --script "$WORK/level.script"
+
 # A player's window: the store lives in the per-user folder and outlives the game. SDL turns
 # SIGTERM into a quit, which ends the window's loop as closing it would.
 export XDG_DATA_HOME="$WORK/xdg"
