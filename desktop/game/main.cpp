@@ -17,7 +17,7 @@ bool finishRun(harness::Game& game, const Options& options) {
         if (ok) std::cout << "screenshot written to " << options.screenshot << '\n';
         else std::cerr << "game: could not write the screenshot " << options.screenshot << '\n';
     }
-    if (options.dumpTree) std::cout << game.dumpTree();
+    if (options.dumpTree) std::cout << game.dumpTree() << std::flush;
     return ok;
 }
 
