@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/log.h"
+#include "../core/late_library.h"
 
 namespace engine::net {
 
@@ -32,30 +33,28 @@ struct CurlApi {
     decltype(&curl_multi_cleanup) multi_cleanup;
 };
 
-template <class Function>
-bool lookUp(void* library, const char* name, Function& out) {
-    out = reinterpret_cast<Function>(dlsym(library, name));
-    return out != nullptr;
-}
-
 std::optional<CurlApi> openCurl() {
-    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    void* library = core::openLateLibrary("libcurl.so.4");
     if (!library) {
         logError("network: libcurl cannot be loaded (%s); nothing is fetched", dlerror());
         return std::nullopt;
     }
     CurlApi api{};
     const bool complete =
-        lookUp(library, "curl_global_init", api.global_init) && lookUp(library, "curl_easy_init", api.easy_init) &&
-        lookUp(library, "curl_easy_setopt", api.easy_setopt) && lookUp(library, "curl_easy_getinfo", api.easy_getinfo) &&
-        lookUp(library, "curl_easy_cleanup", api.easy_cleanup) &&
-        lookUp(library, "curl_easy_strerror", api.easy_strerror) && lookUp(library, "curl_multi_init", api.multi_init) &&
-        lookUp(library, "curl_multi_add_handle", api.multi_add_handle) &&
-        lookUp(library, "curl_multi_remove_handle", api.multi_remove_handle) &&
-        lookUp(library, "curl_multi_perform", api.multi_perform) && lookUp(library, "curl_multi_poll", api.multi_poll) &&
-        lookUp(library, "curl_multi_wakeup", api.multi_wakeup) &&
-        lookUp(library, "curl_multi_info_read", api.multi_info_read) &&
-        lookUp(library, "curl_multi_cleanup", api.multi_cleanup);
+        core::findFunction(library, "curl_global_init", api.global_init) &&
+        core::findFunction(library, "curl_easy_init", api.easy_init) &&
+        core::findFunction(library, "curl_easy_setopt", api.easy_setopt) &&
+        core::findFunction(library, "curl_easy_getinfo", api.easy_getinfo) &&
+        core::findFunction(library, "curl_easy_cleanup", api.easy_cleanup) &&
+        core::findFunction(library, "curl_easy_strerror", api.easy_strerror) &&
+        core::findFunction(library, "curl_multi_init", api.multi_init) &&
+        core::findFunction(library, "curl_multi_add_handle", api.multi_add_handle) &&
+        core::findFunction(library, "curl_multi_remove_handle", api.multi_remove_handle) &&
+        core::findFunction(library, "curl_multi_perform", api.multi_perform) &&
+        core::findFunction(library, "curl_multi_poll", api.multi_poll) &&
+        core::findFunction(library, "curl_multi_wakeup", api.multi_wakeup) &&
+        core::findFunction(library, "curl_multi_info_read", api.multi_info_read) &&
+        core::findFunction(library, "curl_multi_cleanup", api.multi_cleanup);
     if (!complete) {
         logError("network: libcurl lacks a call the game needs; nothing is fetched");
         return std::nullopt;
