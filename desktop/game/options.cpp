@@ -19,7 +19,8 @@ bool readLogLevel(const std::string& name, const char* source, Options& o, std::
         o.consoleLevel = *level;
         return true;
     }
-    error = std::string(source) + ": unknown log level \"" + engine::printable(name) + "\" (debug, info, warn or error)";
+    error = std::string(source) + ": unknown log level \"" + engine::printable(name) +
+            "\" (debug, info, warn or error)";
     return false;
 }
 
@@ -34,7 +35,7 @@ const char* usageText() {
            "  --promotion URL     base address of the promotion server (env GAME_PROMOTION_URL)\n"
            "  --privacy URL       base address of the privacy page (env GAME_PRIVACY_URL)\n"
            "  --script FILE       play a script (see README)\n"
-           "  --screenshot FILE   write a PNG after the script, or at exit\n"
+           "  --screenshot FILE   write a PNG (a name ending in .png) after the script, or at exit\n"
            "  --dump-tree         print the node tree after the script, or at exit\n"
            "  --lenient           a missing asset name is logged and play goes on, as in a player's\n"
            "                      window (default headless or with a script: it stops the run)\n"
@@ -48,8 +49,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     Options o;
     o.promotionURL = fromEnvironment("GAME_PROMOTION_URL");
     o.privacyURL = fromEnvironment("GAME_PRIVACY_URL");
-    if (const std::string level = fromEnvironment("GAME_LOG"); !level.empty() && !readLogLevel(level, "GAME_LOG", o, error))
-        return std::nullopt;
+    const std::string environmentLevel = fromEnvironment("GAME_LOG");
+    if (!environmentLevel.empty() && !readLogLevel(environmentLevel, "GAME_LOG", o, error)) return std::nullopt;
     std::string logLevel;
     const std::map<std::string, std::string*> valued = {
         {"--data", &o.dataDir},           {"--resources", &o.resourceRoot}, {"--promotion", &o.promotionURL},

@@ -58,10 +58,9 @@ void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // An engine error that a condition said once already explains (no Java VM, no server): kept as an
 // error line, shown on the console only at debug level.
 void logExplainedError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// What a condition of this machine means for the player: "I/engine: text" or "W/engine: text",
-// said once per `condition` (until the process is reset).
+// What a condition of this machine means for the player, "I/engine: text", said once per
+// `condition` (until the process is reset).
 void logInfoOnce(const char* condition, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void logWarnOnce(const char* condition, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // A warning said every time: "W/<tag>: text".
 void logWarn(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 

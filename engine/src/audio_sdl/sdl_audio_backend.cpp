@@ -137,7 +137,8 @@ bool openDeviceOrDummy() {
     const bool dummyOpen = openDevice();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (dummyOpen) {
-        logInfoOnce("no audio device", "audio: no usable device (%s); using SDL's dummy driver: the game plays in silence",
+        logInfoOnce("no audio device",
+                    "audio: no usable device (%s); using SDL's dummy driver: the game plays in silence",
                     reason.c_str());
         return true;
     }

@@ -62,8 +62,8 @@ struct Downloader::Impl {
             if (onSuccess) onSuccess(task);
             return;
         }
-        const std::string line = "download " + task.requestURL + " -> " + task.storagePath + " failed: " + outcome.errorText;
-        net::logFailure(outcome.transfer, line);
+        net::logFailure(outcome.transfer,
+                        "download " + task.requestURL + " -> " + task.storagePath + " failed: " + outcome.errorText);
         auto onError = owner->onTaskError;
         if (onError) onError(task, outcome.errorCode, outcome.internalCode, outcome.errorText);
     }

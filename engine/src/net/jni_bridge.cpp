@@ -77,7 +77,8 @@ bool lookUp(JNIEnv* env, const std::string& classPath, const std::string& method
     const std::string where = classPath + "." + method + signature;
     if (!env) {
         // A desktop run has no Android activity: said once, each call kept at debug level.
-        logInfoOnce("no Java VM", "JNI: no Java VM (a desktop run): the app's Android side, its ads among it, is not called");
+        logInfoOnce("no Java VM",
+                    "JNI: no Java VM (a desktop run): the app's Android side, its ads among it, is not called");
         logExplainedError("JNI: no Java VM, %s not called", where.c_str());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "engine/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -51,8 +52,8 @@ void Log::write(char level, const std::string& tag, const std::string& text, Log
     line += tag;
     line += ": ";
     // Most lines carry no control character: only those pay for the copy.
-    bool plain = true;
-    for (unsigned char c : text) plain = plain && !isControl(c);
+    const bool plain =
+        std::none_of(text.begin(), text.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); });
     line += plain ? text : printable(text);
     std::lock_guard<std::mutex> lock(mutex_);
     // Echo under the lock too, so lines from several threads never interleave on stderr.
@@ -136,12 +137,6 @@ void logInfoOnce(const char* condition, const char* fmt, ...) {
     if (!Log::instance().firstTime(condition)) return;
     ENGINE_FORMAT_ARGS(fmt, text);
     Log::instance().write('I', "engine", text);
-}
-
-void logWarnOnce(const char* condition, const char* fmt, ...) {
-    if (!Log::instance().firstTime(condition)) return;
-    ENGINE_FORMAT_ARGS(fmt, text);
-    Log::instance().write('W', "engine", text);
 }
 
 void logWarn(const char* tag, const char* fmt, ...) {
