@@ -52,7 +52,9 @@ void BigBannerPromotion::loadScene() {
 
 void BigBannerPromotion::lookUpNodes() {
     closeButton = engine::requireChild(rootNode, "cross");
-    if (closeButton) closeButton->setPositionY(closeButton->getPositionY() - kCloseButtonDrop);
+    if (overlay::closeButtonOrClosed(closeButton, kCloseKey, "the banner",
+                                     std::string("no node \"cross\" in ") + kSceneFile))
+        closeButton->setPositionY(closeButton->getPositionY() - kCloseButtonDrop);
     pictureNode = engine::requireChild(rootNode, "white");
 }
 

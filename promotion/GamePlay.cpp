@@ -47,6 +47,8 @@ void GamePlay::loadScene() {
 
 void GamePlay::lookUpNodes() {
     closeButton = engine::requireChild(rootNode, "crossbtn");
+    overlay::closeButtonOrClosed(closeButton, kCloseKey, "the more-games page",
+                                 std::string("no node \"crossbtn\" in ") + kSceneFile);
     nextButton = engine::requireChild(rootNode, "nextbtn");
     backButton = engine::requireChild(rootNode, "backbtn");
     for (int i = 0; i < kThumbnailCount; ++i)

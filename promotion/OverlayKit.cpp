@@ -34,6 +34,15 @@ PromotionPage addPromotionPage(engine::Node* layer, const std::string& file, con
     return page;
 }
 
+bool closeButtonOrClosed(const engine::Node* closeButton, const std::string& closeKey, const std::string& overlay,
+                         const std::string& why) {
+    if (closeButton) return true;
+    engine::logWarn(engine::Log::kGameTag, "%s has no close button (%s): counted as closed at once", overlay.c_str(),
+                    why.c_str());
+    engine::UserDefault::getInstance()->setBoolForKey(closeKey, true);
+    return false;
+}
+
 void showStoredPicture(engine::Node* node, const std::string& pathKey) {
     // A download that went wrong (missing, damaged, too large) leaves the scene file's stand-in.
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node))

@@ -54,6 +54,11 @@ struct PromotionPage {
 // A promotion page's scene file on `layer`, its timeline parked and then playing `firstAnimation`.
 PromotionPage addPromotionPage(engine::Node* layer, const std::string& file, const std::string& firstAnimation);
 
+// An overlay whose close button could not be built would keep its host waiting for good (hosts
+// learn of a close only through its key): it counts as closed at once, and says why. False then.
+bool closeButtonOrClosed(const engine::Node* closeButton, const std::string& closeKey, const std::string& overlay,
+                         const std::string& why);
+
 // Shows the downloaded picture whose local path is stored under `pathKey` on a sprite node.
 void showStoredPicture(engine::Node* node, const std::string& pathKey);
 

@@ -28,6 +28,16 @@ std::string replyText(HttpResponse* response) {
     return text.substr(0, text.find('\0'));
 }
 
+// No HTTP answer at all: nothing listens there, or the network is down.
+bool isUnanswered(HttpResponse* response) { return !response->isSucceed() && response->getResponseCode() == 0; }
+
+// A desktop without the content server is a normal way to play: said once, not per request.
+void sayServerOutOfReachOnce() {
+    if (engine::Log::instance().firstTime("promotion server out of reach"))
+        engine::logWarn(engine::Log::kGameTag,
+                        "no promotion server answers: the banner and the more-games page show no promoted games");
+}
+
 }  // namespace
 
 Promotion* Promotion::s_instance = nullptr;
@@ -49,6 +59,7 @@ void Promotion::sendListRequest(const std::string& path, void (Promotion::*handl
     request->setUrl(promotionBaseUrl() + path);
     std::weak_ptr<int> alive = lifetime_;
     request->setResponseCallback([this, alive, handler](HttpClient* client, HttpResponse* response) {
+        if (isUnanswered(response)) sayServerOutOfReachOnce();
         if (!alive.expired()) (this->*handler)(client, response);
     });
     request->setTag("Get Response");

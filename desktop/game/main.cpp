@@ -1,8 +1,10 @@
 // The desktop game: parses the command line, loads the script if any, and runs the game headless
 // or in a window.
+#include <filesystem>
 #include <iostream>
 
 #include "engine/files.h"
+#include "engine/log.h"
 
 #include "run.h"
 
@@ -15,7 +17,7 @@ bool finishRun(harness::Game& game, const Options& options) {
         if (ok) std::cout << "screenshot written to " << options.screenshot << '\n';
         else std::cerr << "game: could not write the screenshot " << options.screenshot << '\n';
     }
-    if (options.dumpTree) std::cout << game.dumpTree();
+    if (options.dumpTree) std::cout << game.dumpTree() << std::flush;
     return ok;
 }
 
@@ -52,7 +54,7 @@ harness::Options harnessOptionsFrom(const desktop::Options& o) {
     h.promotionURL = o.promotionURL;
     h.privacyURL = o.privacyURL;
     // Scripts want a missing asset name to stop them; a player would rather keep playing.
-    h.strictAssets = o.headless || !o.script.empty();
+    h.strictAssets = !o.lenient && (o.headless || !o.script.empty());
     return h;
 }
 
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
         std::cout << desktop::usageText();
         return 0;
     }
+    if (!options->resourceRoot.empty() && !std::filesystem::is_directory(options->resourceRoot)) {
+        std::cerr << "game: --resources " << options->resourceRoot << ": no such folder\n";
+        return 2;
+    }
+    // Every line is still kept for scripts' checks; the console shows what the level asks for.
+    engine::Log::instance().setConsoleLevel(options->consoleLevel);
     harness::Options h = harnessOptionsFrom(*options);
     std::optional<harness::Script> script;
     if (!options->script.empty()) {

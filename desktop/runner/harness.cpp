@@ -96,6 +96,11 @@ void dumpNode(const engine::Node* node, int depth, std::ostringstream& out) {
 
 std::string defaultResourceRoot() { return GAME_RESOURCES_DIR; }
 
+bool hasPngName(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+}
+
 Game::Game(Options options) : options_(std::move(options)) {
     if (options_.dataDir.empty()) {
         options_.dataDir = makeTemporaryFolder();
@@ -111,6 +116,7 @@ Game::~Game() {
         // A destructor must not throw; the reset is best effort here.
     }
     renderer_.reset();
+    engine::Platform::instance().clearSettings();  // the next game gets only its own
     if (ownsDataDir_) {
         std::error_code ignored;
         std::filesystem::remove_all(options_.dataDir, ignored);

@@ -127,6 +127,9 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
 };
 
+// Screenshots are PNG files, and their names say so: "x.png" (a bare ".png" names nothing).
+bool hasPngName(const std::string& path);
+
 // The built Resources folder (compiled in), for tests.
 std::string defaultResourceRoot();
 

@@ -212,7 +212,7 @@ Command parseLine(const std::string& raw, int line) {
         expectWords(w, 1, line, c.verb);
     } else if (c.verb == "screenshot") {
         expectWords(w, 2, line, "screenshot FILE.png");
-        if (w[1].size() < 5 || w[1].substr(w[1].size() - 4) != ".png") throw fail(line, "screenshot: the file must end in .png");
+        if (!hasPngName(w[1])) throw fail(line, "screenshot: the file must end in .png");
         c.args = {w[1]};
     } else if (c.verb == "dump") {
         if (w.size() != 2 || (w[1] != "tree" && w[1] != "store")) throw fail(line, "usage: dump tree | dump store");

@@ -93,5 +93,36 @@ TEST_F(FilesTest, TheDefaultWritableFolderIsPerUserAndDestroyInstanceRestoresDef
     FileUtils::destroyInstance();
     EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "home/.local/share/quillmoor-spark/");
     setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    if (before) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+// A run given its own writable folder never makes the per-user one.
+TEST_F(FilesTest, ThePerUserFolderIsMadeOnlyWhenAskedFor) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_DATA_HOME", (elsewhere.path() + "xdg").c_str(), 1);
+    FileUtils::destroyInstance();
+    files().setResourceRoot(root.path());
+    files().setWritablePath(elsewhere.path() + "own");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() + "xdg"));
+    EXPECT_TRUE(std::filesystem::is_directory(elsewhere.path() + "own"));
+    if (before) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
+
+// Every kind of asset is read through the lookup, from a root named relative to the working folder.
+TEST_F(FilesTest, ARelativeRootFindsAndReadsItsFiles) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    const std::filesystem::path rootPath(root.path());
+    std::filesystem::current_path(rootPath.parent_path().parent_path());
+    files().setResourceRoot(rootPath.parent_path().filename().string());
+    files().addSearchPath("sounds");
+    for (const char* name : {"top.png", "welcome.mp3", "misc/only-misc.plist", "scenes/deep/x.csb"}) {
+        const std::string found = files().fullPathForFilename(name);
+        ASSERT_FALSE(found.empty()) << name;
+        EXPECT_EQ(found.front(), '/') << name;
+        // Loaders read the found path back through the lookup.
+        EXPECT_EQ(files().getStringFromFile(found), name == std::string("welcome.mp3") ? "sounds/welcome.mp3" : name);
+    }
+    std::filesystem::current_path(cwd);
 }

@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         platform().setServices(nullptr);
         platform().reset();
+        platform().clearSettings();
         engine::UserDefault::destroyInstance();
         engine::AudioEngine::destroyInstance();
         engine::Director::destroyInstance();

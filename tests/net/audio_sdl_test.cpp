@@ -40,6 +40,7 @@ protected:
         output = (std::filesystem::temp_directory_path() / ("net_audio_" + std::to_string(::getpid()) + ".raw")).string();
         engine::Log::instance().setEcho(false);
         engine::Log::instance().clear();
+        engine::Log::instance().forgetConditions();
     }
     void TearDown() override {
         unsetenv("SDL_AUDIODRIVER");
@@ -86,5 +87,28 @@ TEST_F(SdlAudioTest, FallsBackToTheDummyDriverAndSaysSo) {
     const auto lines = engine::Log::instance().lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("dummy driver") != std::string::npos; }),
+              1);
+}
+
+TEST_F(SdlAudioTest, AGarbageSoundFileIsNamedOnceAndPlaysNothing) {
+    const auto folder = std::filesystem::temp_directory_path() / ("net_audio_garbage_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream noise(folder / "noise.mp3", std::ios::binary);
+        for (unsigned i = 0, x = 12345; i < 4096; ++i) noise.put(char((x = x * 1103515245u + 12345u) >> 24));
+    }
+    engine::FileUtils::getInstance()->setResourceRoot(folder.string());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        auto audio = engine::createSdlAudioBackend();
+        for (int i = 0; i < 3; ++i) {
+            audio->playMusic("noise.mp3", true);
+            audio->playEffect("noise.mp3", false, 1.f, 0.f, 1.f);
+        }
+    }
+    std::filesystem::remove_all(folder);
+    const auto lines = engine::Log::instance().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("noise.mp3") != std::string::npos; }),
               1);
 }

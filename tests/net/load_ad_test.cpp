@@ -16,6 +16,8 @@ class LoadAdTest : public nettest::NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
+        // Built once the store points at the test's folder: the screen's base reads it at once.
+        ad = std::make_unique<loadAd>();
         scene = engine::Scene::create();
         layer = engine::Layer::create();
         menu = engine::Menu::create();
@@ -26,6 +28,7 @@ protected:
     }
     void TearDown() override {
         engine::Director::destroyInstance();
+        ad.reset();
         NetTest::TearDown();
     }
     static void frames(int n) {
@@ -44,22 +47,22 @@ protected:
     engine::Scene* scene = nullptr;
     engine::Layer* layer = nullptr;
     engine::Menu* menu = nullptr;
-    loadAd ad;
+    std::unique_ptr<loadAd> ad;
 };
 
 }  // namespace
 
 TEST_F(LoadAdTest, LoadingScreenRunsItsCourse) {
-    ad.loadInterAd(layer, menu);
-    ASSERT_NE(ad.loadingBackdrop, nullptr);
-    EXPECT_EQ(ad.loadingBackdrop->getParent(), layer);
-    EXPECT_EQ(ad.loadingBackdrop->getLocalZOrder(), 33);
-    EXPECT_EQ(ad.loadingStrip->getLocalZOrder(), 3);
-    EXPECT_EQ(ad.progressBar->getLocalZOrder(), 5);
+    ad->loadInterAd(layer, menu);
+    ASSERT_NE(ad->loadingBackdrop, nullptr);
+    EXPECT_EQ(ad->loadingBackdrop->getParent(), layer);
+    EXPECT_EQ(ad->loadingBackdrop->getLocalZOrder(), 33);
+    EXPECT_EQ(ad->loadingStrip->getLocalZOrder(), 3);
+    EXPECT_EQ(ad->progressBar->getLocalZOrder(), 5);
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    EXPECT_FLOAT_EQ(ad.barPosition.x, visible.width * 0.5f);
-    EXPECT_FLOAT_EQ(ad.barPosition.y, visible.height * 0.5f - visible.height * 0.34f);
-    EXPECT_EQ(ad.progressBar->getPercentage(), 0);
+    EXPECT_FLOAT_EQ(ad->barPosition.x, visible.width * 0.5f);
+    EXPECT_FLOAT_EQ(ad->barPosition.y, visible.height * 0.5f - visible.height * 0.34f);
+    EXPECT_EQ(ad->progressBar->getPercentage(), 0);
     EXPECT_FALSE(menu->isEnabled());
     EXPECT_EQ(store()->valueAsText("isOnLoading"), "true");
     EXPECT_EQ(store()->valueAsText("BigBannerload"), "false");
@@ -71,7 +74,7 @@ TEST_F(LoadAdTest, LoadingScreenRunsItsCourse) {
     EXPECT_TRUE(logged("i am back form hell"));
     EXPECT_EQ(bridge(), (std::vector<std::string>{"getUniqueID 0", "loadAd 2", "showAd 2"}));  // "show" + 1 = 2 s
     frames(3);
-    EXPECT_EQ(ad.loadingBackdrop, nullptr);
+    EXPECT_EQ(ad->loadingBackdrop, nullptr);
     EXPECT_EQ(layer->getChildrenCount(), 1u) << "only the menu is left";
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_EQ(store()->valueAsText("BigBannerload"), "true");
@@ -79,26 +82,26 @@ TEST_F(LoadAdTest, LoadingScreenRunsItsCourse) {
 
 TEST_F(LoadAdTest, OtherUseCasesLeaveTheScreenUp) {
     store()->setIntegerForKey("useCase", 3);
-    ad.loadInterAd(layer, nullptr);
+    ad->loadInterAd(layer, nullptr);
     frames(40);
-    EXPECT_NE(ad.loadingBackdrop, nullptr);
+    EXPECT_NE(ad->loadingBackdrop, nullptr);
     EXPECT_EQ(store()->valueAsText("isOnLoading"), "true");
     EXPECT_EQ(bridge(), (std::vector<std::string>{"getUniqueID 0", "loadAd 2"}));
 }
 
 TEST_F(LoadAdTest, CloseReturnTakesTheScreenDownOnlyWhileLoading) {
-    ad.onCloseReturn();
+    ad->onCloseReturn();
     EXPECT_EQ(store()->valueAsText("BigBannerload"), "-");
 
-    ad.loadInterAd(layer, menu);
-    ad.onCloseReturn();
-    EXPECT_EQ(ad.loadingBackdrop, nullptr);
+    ad->loadInterAd(layer, menu);
+    ad->onCloseReturn();
+    EXPECT_EQ(ad->loadingBackdrop, nullptr);
     EXPECT_EQ(layer->getChildrenCount(), 1u);
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_EQ(store()->valueAsText("isOnLoading"), "false");
     EXPECT_EQ(store()->valueAsText("BigBannerload"), "true");
     frames(40);  // the bar's own steps went with the screen
     EXPECT_FALSE(logged("i am back form hell"));
-    ad.returnFromAD();
+    ad->returnFromAD();
     EXPECT_TRUE(logged("i am called returnFromAD"));
 }

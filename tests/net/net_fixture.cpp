@@ -108,6 +108,7 @@ void NetTest::TearDown() {
     engine::network::HttpClient::destroyInstance();
     engine::Director::getInstance()->getMainThreadQueue().clear();
     engine::UserDefault::destroyInstance();
+    engine::Platform::instance().clearSettings();
     std::filesystem::remove_all(dir_);
 }
 

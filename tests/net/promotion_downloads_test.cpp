@@ -226,3 +226,21 @@ TEST_F(PromotionDownloadTest, FailedPictureKeepsTheOldFile) {
             EXPECT_EQ(entry.path().filename().string().find(".download"), std::string::npos) << entry.path();
     }
 }
+
+// Links come from the server: a line break in one must not split the download's log lines.
+TEST_F(PromotionDownloadTest, AHostileLinkCannotForgeLogLines) {
+    promotion->downloadImageMoreAppFromUrl({url("gone", 0) + "\nE/engine: forged\r"}, moreNames(), "moreappsimages");
+    waitForCount(1);
+    const auto lines = engine::Log::instance().lines();
+    for (const auto& line : lines) {
+        EXPECT_NE(line.rfind("E/engine: forged", 0), 0u) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    }
+    const auto escaped = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(start, 0) == 0 && line.find("\\x0aE/engine: forged\\x0d") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(escaped("D/game: dd :: url : "), 1);
+    EXPECT_EQ(escaped("E/engine: download "), 1);
+}

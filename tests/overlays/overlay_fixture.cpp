@@ -71,6 +71,7 @@ void OverlayTest::TearDown() {
     engine::Platform::instance().resetProcess();
     app_process_reset();
     engine::CSLoader::setStrict(false);
+    engine::Platform::instance().clearSettings();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# game_cli.sh GAME: the desktop game's command line as a maintainer meets it: exit statuses, the
-# script line named on a failure, and a window's store kept in the per-user folder.
+# game_cli.sh GAME RESOURCES: the desktop game's command line as a maintainer meets it: exit
+# statuses, the script line named on a failure, what the console shows, and a window's store kept in
+# the per-user folder.
 set -uo pipefail
 GAME="$1"
+RESOURCES="$2"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -38,12 +40,56 @@ expect_run unknown_command 1 "$WORK/unknown.script:2: unknown command 'fly'" --h
 # The promotion server's address: the environment overrides the build default, the flag both.
 printf 'sync network 3\n' >"$WORK/sync.script"
 GAME_PROMOTION_URL=http://127.0.0.1:9 expect_run promotion_from_environment 0 \
-  "GET http://127.0.0.1:9/mobileGameAd.xml failed" --headless --script "$WORK/sync.script"
-out="$(GAME_PROMOTION_URL=http://127.0.0.1:7 "$GAME" --headless --promotion http://127.0.0.1:9 \
+  "GET http://127.0.0.1:9/mobileGameAd.xml failed" --headless --log debug --script "$WORK/sync.script"
+out="$(GAME_PROMOTION_URL=http://127.0.0.1:7 "$GAME" --headless --promotion http://127.0.0.1:9 --log debug \
   --script "$WORK/sync.script" 2>&1)"
 grep -qF "GET http://127.0.0.1:9/mobileGameAd2.xml failed" <<<"$out" && ! grep -qF "127.0.0.1:7/" <<<"$out" ||
   fail "promotion_flag_first: the flag did not win over the environment"$'\n'"$out"
 expect_run missing_script 1 "no-such.script" --headless --script "$WORK/no-such.script"
+
+# The console: warnings and errors by default, every line at debug; scripts see every line anyway.
+printf 'sync network 3\nexpect log D/game: 11.1\n' >"$WORK/quiet.script"
+out="$(GAME_PROMOTION_URL=http://127.0.0.1:9 "$GAME" --headless --script "$WORK/quiet.script" 2>&1)"
+[ $? -eq 0 ] || fail "quiet_console: the script did not pass"$'\n'"$out"
+grep -q "^D/\|^I/\|^E/engine: JNI\|^E/engine: HTTP" <<<"$out" && fail "quiet_console: noise by default"$'\n'"$out"
+grep -qF "no promotion server answers" <<<"$out" || fail "quiet_console: the missing server is not said"$'\n'"$out"
+[ "$(grep -c "" <<<"$out")" -le 3 ] || fail "quiet_console: more than 3 lines"$'\n'"$out"
+GAME_LOG=debug expect_run log_from_environment 0 "D/game: 11.1" --headless --script "$WORK/passes.script"
+GAME_LOG=debug expect_run log_flag_first 0 "" --headless --log error --script "$WORK/passes.script"
+out="$(GAME_LOG=debug "$GAME" --headless --log error --script "$WORK/passes.script" 2>&1)"
+grep -q "^D/" <<<"$out" && fail "log_flag_first: --log error still prints debug lines"$'\n'"$out"
+expect_run bad_log_level 2 'unknown log level "loud"' --log loud
+GAME_LOG=loud expect_run bad_log_environment 2 'GAME_LOG: unknown log level "loud"' --help
+
+# Edges: a screenshot name that is not .png, the asset folder named relative or missing, a run given
+# its own writable folder leaving the per-user one alone.
+expect_run screenshot_not_png 2 "--screenshot: the file must end in .png" --headless --screenshot "$WORK/out.jpg"
+[ -e "$WORK/out.jpg" ] && fail "screenshot_not_png: a file was written"
+mkdir -p "$WORK/cwd" && ln -s "$RESOURCES" "$WORK/cwd/assets"
+out="$(cd "$WORK/cwd" && "$GAME" --headless --resources assets --script "$WORK/passes.script" 2>&1)"
+[ $? -eq 0 ] || fail "relative_resources: the run failed"$'\n'"$out"
+expect_run missing_resources 2 "--resources $WORK/nowhere: no such folder" --headless --resources "$WORK/nowhere"
+touch "$WORK/not-a-folder"
+out="$(XDG_DATA_HOME="$WORK/not-a-folder/xdg" "$GAME" --headless --log debug --data "$WORK/own-data" \
+  --script "$WORK/passes.script" 2>&1)"
+grep -qF "writable folder" <<<"$out" && fail "own_data_folder: the per-user folder was tried"$'\n'"$out"
+[ -d "$WORK/own-data" ] || fail "own_data_folder: the given folder was not used"
+
+# A damaged banner scene file: a script stops at the first missing node; a lenient run, as a
+# player's, plays on, and the banner counts as closed so that a level can be entered.
+mkdir -p "$WORK/damaged/promotion"
+for entry in "$RESOURCES"/* "$RESOURCES"/.[a-z]*; do
+  [ "$(basename "$entry")" = promotion ] || ln -s "$entry" "$WORK/damaged/"
+done
+for entry in "$RESOURCES"/promotion/*; do ln -s "$entry" "$WORK/damaged/promotion/"; done
+rm "$WORK/damaged/promotion/BigBannerland.csb"
+echo "not a scene file" >"$WORK/damaged/promotion/BigBannerland.csb"
+printf 'wait 5\ntap okButton\nwait 2\ntap playBtn\nwait 3\nexpect store BigBannerCross true\ntap select1\nwait 2\nexpect scene GamePlaySceneLevel1\n' \
+  >"$WORK/level.script"
+expect_run damaged_banner_strict 1 "promotion/BigBannerland.csb" --headless --resources "$WORK/damaged" \
+  --script "$WORK/level.script"
+expect_run damaged_banner_lenient 0 "the banner has no close button" --headless --lenient \
+  --resources "$WORK/damaged" --script "$WORK/level.script"
 
 # A player's window: the store lives in the per-user folder and outlives the game. SDL turns
 # SIGTERM into a quit, which ends the window's loop as closing it would.

@@ -1,6 +1,7 @@
 // Files: the resource root plus ordered search folders, and the writable folder.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ public:
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
 
-    // Ends with '/'.
-    const std::string& getWritablePath() const { return writable_; }
+    // Ends with '/'; the folder is created when first asked for.
+    const std::string& getWritablePath() const;
     void setWritablePath(const std::string& dir);
 
 private:
@@ -36,6 +37,8 @@ private:
     std::string root_;
     std::vector<std::string> searchPaths_;
     std::string writable_;
+    mutable std::mutex writableMutex_;
+    mutable bool writableMade_ = false;
 };
 
 }  // namespace engine

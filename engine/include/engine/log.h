@@ -1,31 +1,53 @@
-// The engine's log: formatted debug lines as Android-log lines "D/tag: text", written to stderr on
-// desktop and kept for the harness.
+// The engine's log: formatted lines as Android-log lines "D/tag: text", kept whole for the harness
+// and echoed to stderr on desktop from a chosen level up.
 #pragma once
 #include <atomic>
 #include <cstdarg>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
+// In rising order; a line reaches the console when its level is at least the console's.
+enum class LogLevel { Debug, Info, Warn, Error };
+
 class Log {
 public:
     static Log& instance();
+    // The line is shown on the console by its own level.
     void write(char level, const std::string& tag, const std::string& text);
-    // Captured lines ("D/tag: text"), oldest first.
+    // The line is kept as it stands but shown on the console only from `shownAt` up.
+    void write(char level, const std::string& tag, const std::string& text, LogLevel shownAt);
+    // Captured lines ("D/tag: text"), oldest first: every line, whatever the console shows.
     std::vector<std::string> lines() const;
     void clear();
     void setEcho(bool toStderr) { echo_ = toStderr; }
+    void setConsoleLevel(LogLevel level) { consoleLevel_ = level; }
+    LogLevel consoleLevel() const { return consoleLevel_; }
+    // True the first time `condition` is named since the start or the last forgetConditions().
+    bool firstTime(const std::string& condition);
+    void forgetConditions();
+    // "debug", "info", "warn", "error"; nothing for any other name.
+    static std::optional<LogLevel> levelNamed(std::string_view name);
     // The tag of the game's debug lines.
     static constexpr const char* kGameTag = "game";
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
+    std::set<std::string> conditions_;
     std::atomic<bool> echo_{true};  // switched by tests while other threads log
+    std::atomic<LogLevel> consoleLevel_{LogLevel::Debug};  // as logcat shows them
 };
+
+// Outside text (replies, names, links, paths) made safe for one log line: control characters
+// become \xNN, so no text can split a line or forge another.
+std::string printable(std::string_view text);
 
 // printf-style debug line under the given tag.
 void logTag(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -33,5 +55,13 @@ void logTag(const char* tag, const char* fmt, ...) __attribute__((format(printf,
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Engine diagnostics (errors about files, sources): "E/engine: text".
 void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// An engine error that a condition said once already explains (no Java VM, no server): kept as an
+// error line, shown on the console only at debug level.
+void logExplainedError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// What a condition of this machine means for the player, "I/engine: text", said once per
+// `condition` (until the process is reset).
+void logInfoOnce(const char* condition, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// A warning said every time: "W/<tag>: text".
+void logWarn(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace engine

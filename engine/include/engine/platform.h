@@ -42,6 +42,8 @@ public:
     // "privacy.url"; the game passes its build default.
     void setSetting(const std::string& name, const std::string& value);
     std::string setting(const std::string& name, const std::string& fallback) const;
+    // Back to the build defaults: the runner's settings last as long as its run.
+    void clearSettings();
 
     void onProcessReset(std::function<void()> hook);
     void resetProcess();

@@ -1,4 +1,6 @@
 // One libcurl multi handle driven by its own thread: the HTTP client and each downloader own one.
+// libcurl, with what it brings (TLS, Kerberos, LDAP, SSH...), is about a third of the libraries the
+// game would load at start: the first worker's thread opens it, so that no frame waits for it.
 #pragma once
 #include <curl/curl.h>
 
@@ -45,13 +47,15 @@ private:
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
     void run();
+    void failQueuedUntilStopped();
     void startQueued();
     void collectFinished();
     void cancelAll();
     void finish(CURL* easy, CURLcode code);
 
-    CURLM* multi_ = nullptr;
+    CURLM* multi_ = nullptr;  // set by the worker thread once libcurl is open; guarded by mutex_
     std::mutex mutex_;
+    std::condition_variable wake_;  // only while libcurl could not be opened
     std::deque<std::unique_ptr<Transfer>> queued_;
     std::atomic<bool> stopping_{false};
     std::unordered_map<CURL*, std::unique_ptr<Running>> running_;  // worker thread only
@@ -61,8 +65,15 @@ private:
 // Transfers of every worker that have been added and whose result has not been handed on yet.
 size_t transfersInFlight();
 
+// libcurl's text for a code ("Couldn't connect to server").
+std::string curlText(CURLcode code);
 // "HTTP 404" / "Couldn't connect to server: ..." for logs.
 std::string describe(const TransferResult& result);
 bool succeeded(const TransferResult& result);
+// The server could not be reached at all (no such host, nothing listening, no answer to the connect).
+bool unreachable(const TransferResult& result);
+// A failed transfer's error line. A server out of reach is a normal state of a desktop without its
+// content server: said once, and each such failure is kept at debug level on the console.
+void logFailure(const TransferResult& result, const std::string& line);
 
 }  // namespace engine::net

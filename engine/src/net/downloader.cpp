@@ -25,6 +25,7 @@ struct Outcome {
     int errorCode = 0;
     int internalCode = 0;
     std::string errorText;
+    net::TransferResult transfer;  // what the network said, whatever failed
 };
 
 Outcome finishFile(PartialFile& part, const DownloadTask& task, const net::TransferResult& result) {
@@ -32,13 +33,13 @@ Outcome finishFile(PartialFile& part, const DownloadTask& task, const net::Trans
     const bool closed = part.file && std::fclose(part.file) == 0;
     part.file = nullptr;
     if (!closed || part.writeFailed) {
-        outcome = {false, kFileError, 0, "cannot write " + part.tempPath};
+        outcome = {false, kFileError, 0, "cannot write " + part.tempPath, result};
     } else if (part.tooLarge) {
-        outcome = {false, kNetworkError, CURLE_WRITE_ERROR, "file larger than 16 MiB"};
+        outcome = {false, kNetworkError, CURLE_WRITE_ERROR, "file larger than 16 MiB", result};
     } else if (!net::succeeded(result)) {
-        outcome = {false, kNetworkError, static_cast<int>(result.code), net::describe(result)};
+        outcome = {false, kNetworkError, static_cast<int>(result.code), net::describe(result), result};
     } else if (std::rename(part.tempPath.c_str(), task.storagePath.c_str()) != 0) {
-        outcome = {false, kFileError, 0, "cannot rename to " + task.storagePath};
+        outcome = {false, kFileError, 0, "cannot rename to " + task.storagePath, result};
     } else {
         outcome.ok = true;
     }
@@ -61,8 +62,8 @@ struct Downloader::Impl {
             if (onSuccess) onSuccess(task);
             return;
         }
-        logError("download %s -> %s failed: %s", task.requestURL.c_str(), task.storagePath.c_str(),
-                 outcome.errorText.c_str());
+        net::logFailure(outcome.transfer,
+                        "download " + task.requestURL + " -> " + task.storagePath + " failed: " + outcome.errorText);
         auto onError = owner->onTaskError;
         if (onError) onError(task, outcome.errorCode, outcome.internalCode, outcome.errorText);
     }

@@ -75,7 +75,7 @@ void deliverReply(const std::weak_ptr<PendingRequests>& weakPending, uint64_t id
     if (!ok) {
         const std::string why = body.tooLarge ? "reply larger than 16 MiB" : net::describe(result);
         response->setErrorBuffer(why);
-        logError("HTTP GET %s failed: %s", request->getUrl().c_str(), why.c_str());
+        net::logFailure(result, "HTTP GET " + request->getUrl() + " failed: " + why);
     }
     *response->getResponseData() = std::move(body.bytes);
     if (request->getCallback()) request->getCallback()(g_client, response.get());

@@ -76,7 +76,10 @@ bool lookUp(JNIEnv* env, const std::string& classPath, const std::string& method
             StaticMethod& out) {
     const std::string where = classPath + "." + method + signature;
     if (!env) {
-        logError("JNI: no Java VM, %s not called", where.c_str());
+        // A desktop run has no Android activity: said once, each call kept at debug level.
+        logInfoOnce("no Java VM",
+                    "JNI: no Java VM (a desktop run): the app's Android side, its ads among it, is not called");
+        logExplainedError("JNI: no Java VM, %s not called", where.c_str());
         return false;
     }
     out.cls = findClass(env, classPath);

@@ -61,9 +61,16 @@ void FileUtils::destroyInstance() {
     g_instance.reset();
 }
 
-FileUtils::FileUtils() : writable_(defaultWritablePath()) { createFolder(writable_); }
+// The per-user folder is made only once someone asks for it: a run given its own folder leaves it alone.
+FileUtils::FileUtils() : writable_(defaultWritablePath()) {}
 
-void FileUtils::setResourceRoot(const std::string& dir) { root_ = withTrailingSlash(dir); }
+// Found paths are read again through the lookup, which puts the root in front of any relative
+// path: the root is kept absolute so that every found path is.
+void FileUtils::setResourceRoot(const std::string& dir) {
+    std::error_code ec;
+    const fs::path absolute = dir.empty() ? fs::path() : fs::absolute(dir, ec);
+    root_ = withTrailingSlash(ec ? dir : absolute.lexically_normal().string());
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     const std::string folder = withTrailingSlash(path);
@@ -117,9 +124,20 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     return std::string(data->begin(), data->end());
 }
 
+const std::string& FileUtils::getWritablePath() const {
+    std::lock_guard<std::mutex> lock(writableMutex_);
+    if (!writableMade_) {
+        createFolder(writable_);
+        writableMade_ = true;
+    }
+    return writable_;
+}
+
 void FileUtils::setWritablePath(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(writableMutex_);
     writable_ = withTrailingSlash(dir);
     createFolder(writable_);
+    writableMade_ = true;
 }
 
 }  // namespace engine

@@ -1,8 +1,39 @@
 #include "engine/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
+
+namespace {
+
+LogLevel levelOf(char letter) {
+    switch (letter) {
+        case 'E': case 'F': return LogLevel::Error;
+        case 'W': return LogLevel::Warn;
+        case 'I': return LogLevel::Info;
+        default: return LogLevel::Debug;
+    }
+}
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (isControl(c)) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 Log& Log::instance() {
     static Log log;
@@ -10,16 +41,23 @@ Log& Log::instance() {
 }
 
 void Log::write(char level, const std::string& tag, const std::string& text) {
+    write(level, tag, text, levelOf(level));
+}
+
+void Log::write(char level, const std::string& tag, const std::string& text, LogLevel shownAt) {
     std::string line;
     line.reserve(tag.size() + text.size() + 4);
     line += level;
     line += '/';
     line += tag;
     line += ": ";
-    line += text;
+    // Most lines carry no control character: only those pay for the copy.
+    const bool plain =
+        std::none_of(text.begin(), text.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); });
+    line += plain ? text : printable(text);
     std::lock_guard<std::mutex> lock(mutex_);
     // Echo under the lock too, so lines from several threads never interleave on stderr.
-    if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (echo_ && shownAt >= consoleLevel_) std::fprintf(stderr, "%s\n", line.c_str());
     lines_.push_back(std::move(line));
 }
 
@@ -31,6 +69,24 @@ std::vector<std::string> Log::lines() const {
 void Log::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.clear();
+}
+
+bool Log::firstTime(const std::string& condition) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return conditions_.insert(condition).second;
+}
+
+void Log::forgetConditions() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    conditions_.clear();
+}
+
+std::optional<LogLevel> Log::levelNamed(std::string_view name) {
+    if (name == "debug") return LogLevel::Debug;
+    if (name == "info") return LogLevel::Info;
+    if (name == "warn") return LogLevel::Warn;
+    if (name == "error") return LogLevel::Error;
+    return std::nullopt;
 }
 
 namespace {
@@ -51,28 +107,43 @@ std::string formatV(const char* fmt, va_list args) {
 
 }  // namespace
 
+#define ENGINE_FORMAT_ARGS(fmt, text) \
+    va_list args;                     \
+    va_start(args, fmt);              \
+    std::string text = formatV(fmt, args); \
+    va_end(args)
+
 void logTag(const char* tag, const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string text = formatV(fmt, args);
-    va_end(args);
+    ENGINE_FORMAT_ARGS(fmt, text);
     Log::instance().write('D', tag ? tag : "", text);
 }
 
 void log(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string text = formatV(fmt, args);
-    va_end(args);
+    ENGINE_FORMAT_ARGS(fmt, text);
     Log::instance().write('D', Log::kGameTag, text);
 }
 
 void logError(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string text = formatV(fmt, args);
-    va_end(args);
+    ENGINE_FORMAT_ARGS(fmt, text);
     Log::instance().write('E', "engine", text);
 }
+
+void logExplainedError(const char* fmt, ...) {
+    ENGINE_FORMAT_ARGS(fmt, text);
+    Log::instance().write('E', "engine", text, LogLevel::Debug);
+}
+
+void logInfoOnce(const char* condition, const char* fmt, ...) {
+    if (!Log::instance().firstTime(condition)) return;
+    ENGINE_FORMAT_ARGS(fmt, text);
+    Log::instance().write('I', "engine", text);
+}
+
+void logWarn(const char* tag, const char* fmt, ...) {
+    ENGINE_FORMAT_ARGS(fmt, text);
+    Log::instance().write('W', tag ? tag : "", text);
+}
+
+#undef ENGINE_FORMAT_ARGS
 
 }  // namespace engine

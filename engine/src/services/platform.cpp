@@ -1,7 +1,6 @@
 #include "engine/platform.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -26,21 +25,6 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
     for (; prefix[i]; ++i)
         if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
     return true;
-}
-
-// Links are shown in the log; keep control characters from forging lines there.
-std::string printable(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -116,6 +100,11 @@ void Platform::reset() {
     exitStatus_ = 0;
 }
 
+void Platform::clearSettings() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    settings_.clear();
+}
+
 void Platform::setSetting(const std::string& name, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex_);
     settings_[name] = value;
@@ -140,6 +129,7 @@ void Platform::resetProcess() {
     }
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
         if (*it) (*it)();
+    Log::instance().forgetConditions();
     Director::destroyInstance();
     UserDefault::destroyInstance();
     AudioEngine::destroyInstance();
