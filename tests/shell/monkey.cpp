@@ -1,15 +1,24 @@
 // A seeded random player: taps, drags, rubs and back keys over the whole game from launch. The seed
 // is printed first, so any run can be replayed exactly:
-//   shell_monkey --events N --seed S [--every-level-end]
+//   shell_monkey --events N --seed S [--every-level-end] [--break FILE:truncated|random] [--enter-level]
 // Blind events (random points, random nodes) mix with aimed ones: taps on visible nodes, drags from
 // one visible node to another, rubs over a node, the banner's close, and, in a level, the targets
 // whose stage gates are open now. It acts only through a player's input: touches and the back key.
 // With --every-level-end the run fails unless every level's level-end popup was reached.
+// --break plays on a copy of the assets with one file (a path under Resources) cut in half or
+// overwritten with random bytes, in the player's lenient mode; --enter-level then fails the run
+// unless some level was still entered.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,12 +35,26 @@ struct Settings {
     long events = 10000;
     unsigned long seed = std::random_device{}();
     bool everyLevelEnd = false;
+    bool enterLevel = false;
+    std::string brokenFile, breakage;  // breakage: "truncated" or "random"
 };
+
+bool parseBreak(const std::string& arg, Settings& s) {
+    const size_t colon = arg.rfind(':');
+    if (colon == std::string::npos) return false;
+    s.brokenFile = arg.substr(0, colon);
+    s.breakage = arg.substr(colon + 1);
+    return !s.brokenFile.empty() && (s.breakage == "truncated" || s.breakage == "random");
+}
 
 bool parse(int argc, char** argv, Settings& s) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--every-level-end")) {
             s.everyLevelEnd = true;
+        } else if (!std::strcmp(argv[i], "--enter-level")) {
+            s.enterLevel = true;
+        } else if (i + 1 < argc && !std::strcmp(argv[i], "--break")) {
+            if (!parseBreak(argv[++i], s)) return false;
         } else if (i + 1 < argc && !std::strcmp(argv[i], "--events")) {
             s.events = std::strtol(argv[++i], nullptr, 10);
         } else if (i + 1 < argc && !std::strcmp(argv[i], "--seed")) {
@@ -42,6 +65,35 @@ bool parse(int argc, char** argv, Settings& s) {
     }
     return s.events >= 0;
 }
+
+// A copy of the built assets with one file broken; removed again at the end of the run.
+class BrokenAssets {
+public:
+    explicit BrokenAssets(const Settings& s) {
+        namespace fs = std::filesystem;
+        root_ = fs::temp_directory_path() / ("monkey-assets-" + std::to_string(s.seed) + "-" + std::to_string(::getpid()));
+        fs::copy(harness::defaultResourceRoot(), root_, fs::copy_options::recursive);
+        const fs::path file = root_ / s.brokenFile;
+        if (!fs::is_regular_file(file)) throw std::runtime_error("no asset " + s.brokenFile + " to break");
+        const auto size = fs::file_size(file);
+        if (s.breakage == "truncated") {
+            fs::resize_file(file, size / 2);
+            return;
+        }
+        std::mt19937 random(s.seed);
+        std::string bytes(size, '\0');
+        for (char& b : bytes) b = char(random() & 0xff);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    ~BrokenAssets() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    std::string root() const { return root_.string(); }
+
+private:
+    std::filesystem::path root_;
+};
 
 struct LevelTally {
     long events = 0;
@@ -219,7 +271,9 @@ private:
 int main(int argc, char** argv) {
     Settings settings;
     if (!parse(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: shell_monkey [--events N] [--seed S] [--every-level-end]\n");
+        std::fprintf(stderr,
+                     "usage: shell_monkey [--events N] [--seed S] [--every-level-end] "
+                     "[--break FILE:truncated|random] [--enter-level]\n");
         return 2;
     }
     std::printf("monkey seed %lu, %ld events (replay: shell_monkey --events %ld --seed %lu)\n", settings.seed,
@@ -227,8 +281,21 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     engine::Log::instance().setEcho(false);
 
+    std::optional<BrokenAssets> broken;
     harness::Options options;
-    options.strictAssets = false;  // random taps reach every corner; a missing name is not a crash
+    if (!settings.brokenFile.empty()) {
+        try {
+            broken.emplace(settings);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "shell_monkey: cannot break %s: %s\n", settings.brokenFile.c_str(), e.what());
+            return 2;
+        }
+        options.resourceRoot = broken->root();
+        std::printf("playing with %s %s\n", settings.brokenFile.c_str(), settings.breakage.c_str());
+    }
+    // The player's mode: random taps reach every corner, and a missing name or a broken file is
+    // logged, not a stop.
+    options.strictAssets = false;
     options.promotionURL = "http://127.0.0.1:9";
     harness::Game game(options);
     game.launch();
@@ -249,6 +316,12 @@ int main(int argc, char** argv) {
         std::printf("GamePlaySceneLevel%d  %ld events, %ld stages completed, %ld level-end popups\n", n, t.events,
                     t.stages, t.popups);
         everyLevelEnded = everyLevelEnded && t.popups > 0;
+    }
+    bool someLevelEntered = false;
+    for (int n = 1; n <= kLevels; ++n) someLevelEntered = someLevelEntered || monkey.level(n).events > 0;
+    if (settings.enterLevel && !someLevelEntered) {
+        std::printf("monkey FAILED: no level was entered\n");
+        return 1;
     }
     if (settings.everyLevelEnd && !everyLevelEnded) {
         std::printf("monkey FAILED: a level's level-end popup was never reached\n");
