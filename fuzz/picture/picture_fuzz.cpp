@@ -14,12 +14,14 @@
 
 namespace {
 
-std::string downloadedFile() {
-    static const std::string path = [] {
+// Never destroyed, so the removal at exit can still name it.
+const std::string& downloadedFile() {
+    static const std::string* path = [] {
+        auto* p = new std::string("/tmp/fuzz_picture_" + std::to_string(getpid()) + ".png");
         std::atexit([] { std::remove(downloadedFile().c_str()); });
-        return "/tmp/fuzz_picture_" + std::to_string(getpid()) + ".png";
+        return p;
     }();
-    return path;
+    return *path;
 }
 
 }  // namespace

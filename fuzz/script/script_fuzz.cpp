@@ -13,15 +13,17 @@
 
 namespace {
 
+// Never destroyed, so the removal at exit can still name it.
 const std::filesystem::path& scratchFolder() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("fuzz_script_" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        std::ofstream(path / "inner.script") << "wait 1\ntap 480,320\nexpect scene MainMenu\n";
+    static const std::filesystem::path* folder = [] {
+        auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                               ("fuzz_script_" + std::to_string(getpid())));
+        std::filesystem::create_directories(*path);
+        std::ofstream(*path / "inner.script") << "wait 1\ntap 480,320\nexpect scene MainMenu\n";
         std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
         return path;
     }();
-    return folder;
+    return *folder;
 }
 
 // Found with find rather than a loop of our own: this file's compares are traced for the fuzzer.
