@@ -89,6 +89,13 @@ LevelFrame::BeganTest DecorationPicker::tick() {
 }
 
 LevelFrame::BeganTest DecorationPicker::browse() {
+    for (int c = 0; c < values_.categories; ++c) level_.offerTap(armed[c], buttons_[c]);
+    for (const Node* button : {up_, down_})
+        level_.offerAim({[this, button] { return grid_->isVisible() && button->isVisible(); },
+                         const_cast<Node*>(button), grid_});
+    for (Sprite* cell : thumbnails_)
+        level_.offerAim({[this, cell] { return grid_->isVisible() && cell->isVisible(); }, cell, grid_,
+                         [this] { return frames_[size_t(currentCategory)]; }});
     return [this](Vec2 point) {
         if (categoryButton(point) == Claim::RefuseNow) return Claim::RefuseNow;
         if (pageButton(point) == Claim::RefuseNow) return Claim::RefuseNow;

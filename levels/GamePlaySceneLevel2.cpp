@@ -585,6 +585,7 @@ void GamePlaySceneLevel2::plateScrubbed() {
 
 // The rinse leaves the touch unclaimed: no move or end of it reaches the level.
 LevelFrame::BeganTest GamePlaySceneLevel2::rinseTap() {
+    for (const Gate& gate : rinseGate) offerTap(gate, tap_);
     return [this](Vec2 point) {
         for (int p = 0; p < kPlates; ++p) {
             if (!rinseGate[p] || !inside(tap_, point)) continue;

@@ -281,6 +281,14 @@ bool LevelFrame::insideIn(const Node* node, const Node* space, Vec2 point) const
     return inside(node, space->convertToNodeSpace(convertToWorldSpace(point)));
 }
 
+std::vector<const LevelFrame::Aim*> LevelFrame::armedAims() const {
+    std::vector<const Aim*> armed;
+    if (busy) return armed;
+    for (const Aim& aim : aims_)
+        if (aim.armed()) armed.push_back(&aim);
+    return armed;
+}
+
 bool LevelFrame::overlaps(const Node* a, const Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
 }

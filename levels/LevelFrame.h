@@ -165,6 +165,21 @@ public:
     void onMoved(MovedStep step) { movedChain_.push_back(std::move(step)); }
     void onEnded(EndedStep step) { endedChain_.push_back(std::move(step)); }
 
+    // --- the targets a player could use next, for tools that play the game (the random player).
+    // Each stage mechanism offers its targets as it is built; `armed` tells whether one takes a touch.
+    struct Aim {
+        std::function<bool()> armed;
+        engine::Node* node = nullptr;               // tapped, or picked up
+        const engine::Node* space = nullptr;        // the space its hit test uses (null: the layer's)
+        std::function<engine::Node*()> dropOn = {};  // where a carried target goes (a scrub: its area)
+        bool scrub = false;
+    };
+    void offerAim(Aim aim) { aims_.push_back(std::move(aim)); }
+    void offerTap(const Gate& gate, engine::Node* node, const engine::Node* space = nullptr) {
+        offerAim({[&gate] { return gate != 0; }, node, space});
+    }
+    std::vector<const Aim*> armedAims() const;  // none while busy
+
     // Called when the intro has shown panel 1 and started its first hint: arms the first wand piece.
     std::function<void()> onIntroDone;
 
@@ -242,6 +257,7 @@ private:
     std::vector<BeganTest> beganChain_;
     std::vector<MovedStep> movedChain_;
     std::vector<EndedStep> endedChain_;
+    std::vector<Aim> aims_;
 };
 
 // The static factories every level class offers, for the level class Self built on Base (the frame,

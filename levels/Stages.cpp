@@ -47,6 +47,9 @@ PieceSet::PieceSet(LevelFrame& level, Setup setup)
       placed_(setup_.pieces.size(), 0) {
     if (setup_.homes.empty())
         for (Node* piece : setup_.pieces) setup_.homes.push_back(piece->getPosition());
+    for (int k = 0; k < size(); ++k)
+        level_.offerAim({[this, k] { return gates[k] != 0; }, setup_.pieces[k], nullptr,
+                         [this, k] { return setup_.target(k); }});
 }
 
 void PieceSet::armAll() { std::fill(gates.begin(), gates.end(), Gate(1)); }
@@ -171,6 +174,11 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
 
 // ------------------------------------------------------------------------------------ DragTool
 
+DragTool::DragTool(LevelFrame& level, Setup setup) : level_(level), setup_(std::move(setup)) {
+    level_.offerAim({[this] { return *setup_.gate != 0; }, setup_.pickArea ? setup_.pickArea : setup_.node, nullptr,
+                     setup_.target, setup_.scrub});
+}
+
 LevelFrame::BeganTest DragTool::began() {
     return [this](Vec2 point) {
         Node* area = setup_.pickArea ? setup_.pickArea : setup_.node;
@@ -282,6 +290,7 @@ Steps DragTool::scrubbedHome(double pause) {
 // ----------------------------------------------------------------------------- taps and series
 
 LevelFrame::BeganTest oneShotTap(LevelFrame& level, Gate& gate, Node* node, std::function<void()> steps, Node* space) {
+    level.offerTap(gate, node, space);
     return [&level, &gate, node, steps = std::move(steps), space](Vec2 point) {
         bool hit = space ? level.insideIn(node, space, point) : LevelFrame::inside(node, point);
         if (!gate || !hit) return Claim::FallThrough;
@@ -333,6 +342,8 @@ void DesignGrid::close(Use& use) {
 }
 
 LevelFrame::BeganTest DesignGrid::arrows() {
+    level_.offerTap(upGate, up_, grid_);
+    level_.offerTap(downGate, down_, grid_);
     return [this](Vec2 point) {
         if (upGate && level_.insideIn(up_, grid_, point)) {
             level_.selectionSound();
@@ -349,6 +360,7 @@ LevelFrame::BeganTest DesignGrid::arrows() {
 }
 
 LevelFrame::BeganTest DesignGrid::cells(Use& use) {
+    for (int n = 1; n <= 6; ++n) level_.offerTap(use.cellGates[n - 1], cells_[n - 1], grid_);
     return [this, &use](Vec2 point) {
         for (int n = 1; n <= 6; ++n) {
             if (!use.cellGates[n - 1] || !level_.insideIn(cells_[n - 1], grid_, point)) continue;

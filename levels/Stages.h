@@ -136,7 +136,7 @@ public:
         std::function<void()> onReturn = {};        // first steps of a drag return (a marked place hides)
         std::optional<engine::Vec2> bandHome = {};  // where the top band sends it (default: home)
     };
-    DragTool(LevelFrame& level, Setup setup) : level_(level), setup_(std::move(setup)) {}
+    DragTool(LevelFrame& level, Setup setup);
 
     LevelFrame::BeganTest began() override;
     LevelFrame::MovedStep moved() override;

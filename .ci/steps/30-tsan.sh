@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The network, download and store tests under ThreadSanitizer (a race fails the run: exit 66).
+# The tests with threads of their own under ThreadSanitizer (a race fails the run: exit 66): the
+# network, download and store tests, and the shell and level tests, which launch the whole game
+# with its worker threads. Only these binaries (and what they link) are built.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 JOBS="$(nproc 2>/dev/null || echo 4)"
+TESTS=(net/net_tests engine_services/engine_services_tests shell/shell_tests levels/levels_tests
+  levels_kitchen/kitchen_tests levels_washroom/washroom_tests levels_garden/garden_tests)
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$JOBS" --target net_tests engine_services_tests
+cmake --build --preset tsan -j "$JOBS" --target "${TESTS[@]##*/}"
 export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
-export SDL_AUDIODRIVER=dummy
-for t in build/tsan/tests/net/net_tests build/tsan/tests/engine_services/engine_services_tests; do
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+for t in "${TESTS[@]}"; do
   echo "--- $t"
-  "$t" --gtest_brief=1
+  "build/tsan/tests/$t" --gtest_brief=1
 done

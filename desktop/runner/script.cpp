@@ -359,6 +359,7 @@ Script Script::parseNested(const std::string& text, const std::string& baseDir, 
         const std::string line = trim(withoutComment(raw));
         if (line.empty()) continue;
         const std::vector<std::string> w = words(line);
+        if (w.empty()) continue;  // other white space only (a vertical tab, a form feed): a blank line
         if (w[0] == "include") {
             if (w.size() != 2) throw fail(lineNo, "usage: include FILE");
             script.include(w[1], baseDir, lineNo, depth);

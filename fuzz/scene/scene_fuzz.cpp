@@ -1,6 +1,7 @@
 // A scene file of arbitrary bytes: loading, building the tree, running the timeline on it.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -31,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::ActionTimeline* timeline = engine::CSLoader::createTimeline(scratchFile());
     root->retain();
     root->runAction(timeline);
-    for (int frame : {0, 1, timeline->getDuration() / 2, timeline->getDuration(), timeline->getDuration() + 5})
-        timeline->gotoFrameAndPause(frame);
+    const int duration = timeline->getDuration();
+    const int pastEnd = duration > INT_MAX - 5 ? INT_MAX : duration + 5;  // a file may claim any length
+    for (int frame : {0, 1, duration / 2, duration, pastEnd}) timeline->gotoFrameAndPause(frame);
     if (const auto* info = timeline->getAnimationInfo(timeline->getCurrentAnimationName())) (void)info;
     timeline->gotoFrameAndPlay(0, true);
     for (int i = 0; i < 4; ++i) timeline->step(1.0 / 30.0);

@@ -70,6 +70,12 @@ TEST(ScriptParse, LeadingStoreLinesPresetTheStoreAndLaterOnesAreCommands) {
     EXPECT_EQ(s.commands()[1].line, 4);
 }
 
+TEST(ScriptParse, LinesOfOtherWhiteSpaceAreBlank) {
+    const Script script = Script::parse("wait 1\n\v\n \f \nwait 2\n");
+    ASSERT_EQ(script.commands().size(), 2u);
+    EXPECT_EQ(script.commands()[1].line, 4);
+}
+
 TEST(ScriptParse, FreeTextKeepsSpacesAndHashesInsideWords) {
     const Script s = Script::parse("expect log count#1 is touch  # why we check\nexpect store key a b\n");
     ASSERT_EQ(s.commands().size(), 2u);

@@ -38,6 +38,10 @@ public:
             s.exitMeta = store->getStringForKey("rulesExitMetaResponce", "");
             res.status = 404;
         });
+        // One worker, one request per connection: the library's pool workers share state that it
+        // guards in ways ThreadSanitizer cannot see, and the recorder needs no parallel requests.
+        server_.new_task_queue = [] { return new httplib::ThreadPool(1); };
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
