@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 JOBS="$(nproc 2>/dev/null || echo 4)"
-TESTS=(net/net_tests engine_services/engine_services_tests shell/shell_tests levels/levels_tests
-  levels_kitchen/kitchen_tests levels_washroom/washroom_tests levels_garden/garden_tests)
+TESTS=(engine/net/engine_net_tests promotion/promotion_net_tests engine/audio_sdl/audio_sdl_tests
+  engine/services/engine_services_tests shell/shell_tests levels/levels_tests levels/room/room_tests
+  levels/kitchen/kitchen_tests levels/washroom/washroom_tests levels/garden/garden_tests)
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$JOBS" --target "${TESTS[@]##*/}"
 export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"

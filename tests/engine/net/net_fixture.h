@@ -68,4 +68,9 @@ private:
 
 std::string readFile(const std::string& path);
 
+// The singletons of the code under test above the engine, dropped first where a process end or a
+// test's end drops the engine's: each test binary defines both (the engine's own do nothing).
+void forgetGameAtProcessEnd();
+void forgetGameAtTestEnd();
+
 }  // namespace nettest

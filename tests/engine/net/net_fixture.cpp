@@ -10,8 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/jni_bridge.h"
-#include "promotion/Promotion.h"
-#include "promotion/Root.h"
+#include "engine/network.h"
 
 namespace nettest {
 
@@ -91,8 +90,7 @@ void NetTest::SetUp() {
 }
 
 void NetTest::freshProcess() {
-    delete Promotion::s_instance;
-    Promotion::s_instance = nullptr;
+    forgetGameAtProcessEnd();
     engine::network::HttpClient::destroyInstance();
     engine::Director::getInstance()->getMainThreadQueue().clear();
     engine::UserDefault::destroyInstance();
@@ -101,10 +99,7 @@ void NetTest::freshProcess() {
 }
 
 void NetTest::TearDown() {
-    delete Promotion::s_instance;
-    Promotion::s_instance = nullptr;
-    delete Root::RootObject;
-    Root::RootObject = nullptr;
+    forgetGameAtTestEnd();
     engine::network::HttpClient::destroyInstance();
     engine::Director::getInstance()->getMainThreadQueue().clear();
     engine::UserDefault::destroyInstance();
