@@ -1,4 +1,4 @@
-// Scene tests run against the small asset tree that assetc builds from tests/scene/assets, on a
+// Scene tests run against the small asset tree that assetc builds from tests/engine/scene/assets, on a
 // running scene stepped in game time.
 #pragma once
 #include <gtest/gtest.h>
