@@ -1,5 +1,6 @@
 // A headless frame of 300 sprites drawn for a screenshot (the only time headless frames are drawn),
 // and the game's busiest frame in a window against the floor of filling its boxes.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 
 #include "engine/director.h"
 #include "engine/layer.h"
+#include "engine/render_sdl.h"
 #include "engine/sprite.h"
-#include "engine/src/render/sdl_renderer.h"
 #include "harness.h"
 #include "levels/GamePlaySceneLevel1.h"
 

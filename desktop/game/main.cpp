@@ -40,11 +40,16 @@ int runHeadless(harness::Options harnessOptions, const std::optional<harness::Sc
 
 namespace {
 
+// Where a player's store and pictures live: ~/.local/share/quillmoor-spark/ (or under $XDG_DATA_HOME).
+constexpr const char* kUserFolderName = "quillmoor-spark";
+
 // A player's game keeps its store and pictures between launches in the per-user folder; headless
 // runs and scripts start from a fresh folder, so that they are reproducible.
 std::string dataDirFor(const desktop::Options& o) {
     if (!o.dataDir.empty() || o.headless || !o.script.empty()) return o.dataDir;
-    return engine::FileUtils::getInstance()->getWritablePath();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setUserFolderName(kUserFolderName);
+    return files->getWritablePath();
 }
 
 harness::Options harnessOptionsFrom(const desktop::Options& o) {

@@ -9,7 +9,7 @@
 
 #include "engine/audio_sdl.h"
 #include "engine/director.h"
-#include "engine/src/render/sdl_renderer.h"
+#include "engine/render_sdl.h"
 #include "run.h"
 #include "window_input.h"
 

@@ -15,9 +15,9 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/network.h"
+#include "engine/render_sdl.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
-#include "engine/src/render/sdl_renderer.h"
 
 namespace harness {
 namespace {

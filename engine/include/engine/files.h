@@ -28,15 +28,20 @@ public:
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
 
-    // Ends with '/'; the folder is created when first asked for.
+    // Ends with '/'; the folder is created when first asked for. Unless set, it is the per-user
+    // folder: the program's folder name under $XDG_DATA_HOME, else ~/.local/share.
     const std::string& getWritablePath() const;
     void setWritablePath(const std::string& dir);
+    // The program's own folder name for its per-user folder, given before the writable path is
+    // first asked for.
+    void setUserFolderName(const std::string& name);
 
 private:
     FileUtils();
     std::string root_;
     std::vector<std::string> searchPaths_;
-    std::string writable_;
+    std::string userFolderName_;
+    mutable std::string writable_;  // "" until set or first asked for
     mutable std::mutex writableMutex_;
     mutable bool writableMade_ = false;
 };

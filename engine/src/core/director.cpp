@@ -5,7 +5,8 @@
 #include "engine/events.h"
 #include "engine/platform.h"
 #include "engine/sprite.h"
-#include "internal.h"
+#include "director_internal.h"
+#include "sprite_internal.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "engine/director.h"
-#include "internal.h"
+#include "director_internal.h"
 
 namespace engine {
 

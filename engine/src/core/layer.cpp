@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "engine/director.h"
-#include "internal.h"
+#include "layer_internal.h"
 
 namespace engine {
 

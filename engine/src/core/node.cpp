@@ -6,7 +6,8 @@
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/layer.h"
-#include "internal.h"
+#include "director_internal.h"
+#include "layer_internal.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/platform.h"
 #include "engine/render.h"
 #include "file_info.h"
-#include "internal.h"
+#include "sprite_internal.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG

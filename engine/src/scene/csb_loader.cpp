@@ -9,7 +9,7 @@
 #include "engine/platform.h"
 #include "engine/ui.h"
 #include "../core/file_info.h"
-#include "scene_file.h"
+#include "csb_internal.h"
 
 namespace engine {
 namespace {

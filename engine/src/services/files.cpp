@@ -19,6 +19,7 @@ namespace {
 
 std::mutex g_instanceMutex;
 std::unique_ptr<FileUtils> g_instance;
+constexpr const char* kUnnamedFolder = "unnamed-program/";
 
 std::string withTrailingSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -40,12 +41,21 @@ void createFolder(const std::string& dir) {
 }
 
 // Per user, as desktop programs keep their data: $XDG_DATA_HOME, else ~/.local/share.
-std::string defaultWritablePath() {
+std::string perUserPath(const std::string& folderName) {
+    const std::string folder = withTrailingSlash(folderName);
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && isAbsolute(xdg)) return withTrailingSlash(xdg) + "quillmoor-spark/";
+    if (xdg && isAbsolute(xdg)) return withTrailingSlash(xdg) + folder;
     const char* home = std::getenv("HOME");
-    if (home && *home) return withTrailingSlash(home) + ".local/share/quillmoor-spark/";
-    return withTrailingSlash(fs::temp_directory_path().string()) + "quillmoor-spark/";
+    if (home && *home) return withTrailingSlash(home) + ".local/share/" + folder;
+    return withTrailingSlash(fs::temp_directory_path().string()) + folder;
+}
+
+// A program that names no folder of its own must not spread its files over the user's data home.
+std::string defaultWritablePath(const std::string& folderName) {
+    if (!folderName.empty()) return perUserPath(folderName);
+    const std::string fallback = withTrailingSlash(fs::temp_directory_path().string()) + kUnnamedFolder;
+    logError("files: no user folder name was given; writing to %s", fallback.c_str());
+    return fallback;
 }
 
 }  // namespace
@@ -61,8 +71,7 @@ void FileUtils::destroyInstance() {
     g_instance.reset();
 }
 
-// The per-user folder is made only once someone asks for it: a run given its own folder leaves it alone.
-FileUtils::FileUtils() : writable_(defaultWritablePath()) {}
+FileUtils::FileUtils() = default;
 
 // Found paths are read again through the lookup, which puts the root in front of any relative
 // path: the root is kept absolute so that every found path is.
@@ -126,7 +135,9 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 
 const std::string& FileUtils::getWritablePath() const {
     std::lock_guard<std::mutex> lock(writableMutex_);
+    // The per-user folder is made only once someone asks for it: a run given its own folder leaves it alone.
     if (!writableMade_) {
+        writable_ = defaultWritablePath(userFolderName_);
         createFolder(writable_);
         writableMade_ = true;
     }
@@ -138,6 +149,11 @@ void FileUtils::setWritablePath(const std::string& dir) {
     writable_ = withTrailingSlash(dir);
     createFolder(writable_);
     writableMade_ = true;
+}
+
+void FileUtils::setUserFolderName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(writableMutex_);
+    userFolderName_ = name;
 }
 
 }  // namespace engine

@@ -11,8 +11,8 @@
 
 #include "engine/layer.h"
 #include "engine/render.h"
+#include "engine/render_sdl.h"
 #include "engine/sprite.h"
-#include "engine/src/render/sdl_renderer.h"
 
 namespace {
 

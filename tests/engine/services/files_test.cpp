@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/files.h"
+#include "engine/log.h"
 #include "temp_dir.h"
 
 using engine::FileUtils;
@@ -82,7 +83,8 @@ TEST_F(FilesTest, TheDefaultWritableFolderIsPerUserAndDestroyInstanceRestoresDef
     setenv("XDG_DATA_HOME", (elsewhere.path() + "xdg").c_str(), 1);
     files().addSearchPath("sounds");
     FileUtils::destroyInstance();
-    EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "xdg/quillmoor-spark/");
+    files().setUserFolderName("some-game");
+    EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "xdg/some-game/");
     EXPECT_TRUE(std::filesystem::is_directory(files().getWritablePath()));
     EXPECT_TRUE(files().getSearchPaths().empty());
     EXPECT_EQ(files().getResourceRoot(), "");
@@ -91,7 +93,8 @@ TEST_F(FilesTest, TheDefaultWritableFolderIsPerUserAndDestroyInstanceRestoresDef
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     setenv("HOME", (elsewhere.path() + "home").c_str(), 1);
     FileUtils::destroyInstance();
-    EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "home/.local/share/quillmoor-spark/");
+    files().setUserFolderName("some-game");
+    EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "home/.local/share/some-game/");
     setenv("HOME", home.c_str(), 1);
     if (before) setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
@@ -108,6 +111,21 @@ TEST_F(FilesTest, ThePerUserFolderIsMadeOnlyWhenAskedFor) {
     EXPECT_TRUE(std::filesystem::is_directory(elsewhere.path() + "own"));
     if (before) setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
+}
+
+// The engine has no folder name of its own: a program that gives none keeps out of the user's data home.
+TEST_F(FilesTest, WithoutAFolderNameTheWritableFolderIsATemporaryOneAndTheLogSaysSo) {
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", elsewhere.path().c_str(), 1);
+    FileUtils::destroyInstance();
+    const size_t linesBefore = engine::Log::instance().lines().size();
+    EXPECT_EQ(files().getWritablePath(), elsewhere.path() + "unnamed-program/");
+    const std::vector<std::string> lines = engine::Log::instance().lines();
+    ASSERT_GT(lines.size(), linesBefore);
+    EXPECT_NE(lines.back().find("no user folder name"), std::string::npos) << lines.back();
+    if (before) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 // Every kind of asset is read through the lookup, from a root named relative to the working folder.

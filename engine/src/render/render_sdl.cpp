@@ -1,14 +1,19 @@
-#include "sdl_renderer.h"
+#include "engine/render_sdl.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/ref.h"
+#include "engine/sprite.h"
 
 namespace engine {
 namespace {
@@ -33,15 +38,92 @@ uint32_t packColor(Color4B c) {
 
 }  // namespace
 
+class SdlRendererImpl final : public SdlRenderer {
+public:
+    // A window draws every frame: a picture hidden for a moment keeps its texture. Offscreen frames
+    // are drawn far apart (screenshots), each of its own screen: only the last frame's stay.
+    SdlRendererImpl(SDL_Renderer* renderer, SDL_Surface* surface, uint64_t keepUndrawnFrames, size_t textureBudget);
+    ~SdlRendererImpl() override;
+    SdlRendererImpl(const SdlRendererImpl&) = delete;
+    SdlRendererImpl& operator=(const SdlRendererImpl&) = delete;
+
+    void renderDirectorFrame() override;
+    void renderFrame(Node* root) override;
+    void present() override;
+    bool savePNG(const std::string& path) override;
+    std::vector<uint8_t> readPixels(int& width, int& height) override;
+
+    int targetWidth() const override;
+    int targetHeight() const override;
+    void setDesignSize(Size design) override { design_ = design; }
+    SDL_Renderer* sdl() const override { return renderer_; }
+
+    size_t cachedTextureCount() const override { return textures_.size(); }
+    size_t cachedTextureBytes() const override { return textureBytes_; }
+    uint64_t textureUploads() const override { return uploads_; }
+    void setTextureBudget(size_t bytes) override { textureBudget_ = bytes; }
+
+    void drawTexture(Texture2D* texture, const Rect& src, const Size& size, const AffineTransform& world,
+                     Color3B color, uint8_t opacity, bool flipX, bool flipY, bool additive) override;
+    void drawRect(const Rect& rect, const AffineTransform& world, Color4B color, bool filled) override;
+    void drawText(const std::string& text, Vec2 nodePos, float size, const AffineTransform& world,
+                  Color4B color) override;
+
+private:
+    SDL_Texture* textureFor(Texture2D* texture);
+    static void upload(SDL_Texture* t, const uint8_t* rgba, int w, int h);
+    SDL_Texture* textTexture(const std::string& text, int pointSize, Color4B color, int& w, int& h);
+    TTF_Font* font(int pointSize);
+    void beginFrame();
+    void endFrame();
+    void releaseUnusedTextures();
+    void markDrawn(Texture2D* texture);
+    void makeRoomFor(size_t bytes);
+    template <typename Pred>
+    void releaseTexturesIf(Pred pred);
+    SDL_FPoint toTarget(const AffineTransform& world, Vec2 nodePoint) const;
+    bool coversTarget(const SDL_FPoint corners[4]) const;
+    void drawUpright(SDL_Texture* t, const Rect& src, const SDL_FPoint corners[4], Color3B color, uint8_t opacity,
+                     bool flipX, bool flipY);
+    void fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target, owned
+    uint64_t generation_ = 0;
+    Size design_{960, 640};
+    float scaleX_ = 1, scaleY_ = 1;
+    int targetW_ = 960, targetH_ = 640;
+    uint64_t frames_ = 0;
+    uint64_t keepUndrawnFrames_;
+    size_t textureBudget_;  // bytes of textures held at once; 0: no limit
+    size_t textureBytes_ = 0;
+    uint64_t uses_ = 0;
+    uint64_t uploads_ = 0;
+
+    struct CachedTexture {
+        RefPtr<Texture2D> owner;
+        SDL_Texture* texture;
+        uint64_t lastDrawn;  // frame number
+        uint64_t lastUse;    // draw call number
+        size_t bytes;
+    };
+    std::vector<CachedTexture> textures_;
+    std::map<int, TTF_Font*> fonts_;
+    struct CachedText {
+        SDL_Texture* texture;
+        int w, h;
+        uint64_t lastUsed;
+    };
+    std::map<std::tuple<std::string, int, uint32_t>, CachedText> texts_;
+};
+
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
         logError("renderer: no software renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
-    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer(r, nullptr));
-    renderer->keepUndrawnFrames_ = kWindowKeepsUndrawnFrames;
-    return renderer;
+    return std::make_unique<SdlRendererImpl>(r, nullptr, kWindowKeepsUndrawnFrames, 0);
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
@@ -56,18 +138,21 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer(r, surface));
-    renderer->textureBudget_ = kOffscreenTextureBudget;
-    return renderer;
+    return std::make_unique<SdlRendererImpl>(r, surface, 1, kOffscreenTextureBudget);
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
-    : renderer_(renderer), surface_(surface), generation_(nextGeneration++) {
+SdlRendererImpl::SdlRendererImpl(SDL_Renderer* renderer, SDL_Surface* surface, uint64_t keepUndrawnFrames,
+                                 size_t textureBudget)
+    : renderer_(renderer),
+      surface_(surface),
+      generation_(nextGeneration++),
+      keepUndrawnFrames_(keepUndrawnFrames),
+      textureBudget_(textureBudget) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (TTF_Init() != 0) logError("renderer: fonts unavailable: %s", TTF_GetError());
 }
 
-SdlRenderer::~SdlRenderer() {
+SdlRendererImpl::~SdlRendererImpl() {
     for (auto& cached : textures_) {
         if (cached.owner->rendererGeneration == generation_) cached.owner->rendererHandle = nullptr;
         SDL_DestroyTexture(cached.texture);
@@ -80,31 +165,31 @@ SdlRenderer::~SdlRenderer() {
     TTF_Quit();
 }
 
-int SdlRenderer::targetWidth() const {
+int SdlRendererImpl::targetWidth() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
 }
 
-int SdlRenderer::targetHeight() const {
+int SdlRendererImpl::targetHeight() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
 }
 
-void SdlRenderer::renderDirectorFrame() {
+void SdlRendererImpl::renderDirectorFrame() {
     beginFrame();
     engine::renderFrame(*this);
     endFrame();
 }
 
-void SdlRenderer::renderFrame(Node* root) {
+void SdlRendererImpl::renderFrame(Node* root) {
     beginFrame();
     if (root) renderTree(root, *this);
     endFrame();
 }
 
-void SdlRenderer::beginFrame() {
+void SdlRendererImpl::beginFrame() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     // Exact fit: x and y stretch independently, whatever the window's shape.
@@ -119,16 +204,16 @@ void SdlRenderer::beginFrame() {
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::endFrame() {
+void SdlRendererImpl::endFrame() {
     SDL_RenderFlush(renderer_);
     ++frames_;
     // Every frame: a headless run draws only its screenshot frames, and each may follow a purge.
     releaseUnusedTextures();
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+void SdlRendererImpl::present() { SDL_RenderPresent(renderer_); }
 
-std::vector<uint8_t> SdlRenderer::readPixels(int& width, int& height) {
+std::vector<uint8_t> SdlRendererImpl::readPixels(int& width, int& height) {
     SDL_RenderFlush(renderer_);
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
@@ -139,7 +224,7 @@ std::vector<uint8_t> SdlRenderer::readPixels(int& width, int& height) {
     return rgba;
 }
 
-bool SdlRenderer::savePNG(const std::string& path) {
+bool SdlRendererImpl::savePNG(const std::string& path) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba = readPixels(w, h);
     if (rgba.empty()) return false;
@@ -154,13 +239,13 @@ bool SdlRenderer::savePNG(const std::string& path) {
     return ok;
 }
 
-SDL_FPoint SdlRenderer::toTarget(const AffineTransform& world, Vec2 nodePoint) const {
+SDL_FPoint SdlRendererImpl::toTarget(const AffineTransform& world, Vec2 nodePoint) const {
     const Vec2 d = world.apply(nodePoint);
     // Design space has y up; the target has y down.
     return SDL_FPoint{d.x * scaleX_, float(targetH_) - d.y * scaleY_};
 }
 
-void SdlRenderer::fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+void SdlRendererImpl::fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
                            SDL_Color color) {
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], color, uv[i]};
@@ -168,7 +253,7 @@ void SdlRenderer::fillQuad(SDL_Texture* texture, const SDL_FPoint corners[4], co
     SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
 }
 
-SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+SDL_Texture* SdlRendererImpl::textureFor(Texture2D* texture) {
     if (texture->rendererHandle && texture->rendererGeneration == generation_) {
         markDrawn(texture);
         return static_cast<SDL_Texture*>(texture->rendererHandle);
@@ -195,7 +280,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     return t;
 }
 
-void SdlRenderer::upload(SDL_Texture* t, const uint8_t* rgba, int w, int h) {
+void SdlRendererImpl::upload(SDL_Texture* t, const uint8_t* rgba, int w, int h) {
     const int pitch = w * 4;
     const int bandRows = std::clamp(kUploadBandBytes / pitch, 1, h);
     std::vector<uint8_t> band(size_t(bandRows) * size_t(pitch));
@@ -208,7 +293,7 @@ void SdlRenderer::upload(SDL_Texture* t, const uint8_t* rgba, int w, int h) {
     }
 }
 
-void SdlRenderer::markDrawn(Texture2D* texture) {
+void SdlRendererImpl::markDrawn(Texture2D* texture) {
     // Most pictures of a frame were drawn in the frame before as well: look from the newest.
     for (auto it = textures_.rbegin(); it != textures_.rend(); ++it)
         if (it->owner.get() == texture) {
@@ -221,7 +306,7 @@ void SdlRenderer::markDrawn(Texture2D* texture) {
 // Pictures nobody but this cache holds any more are dropped, so a long session does not keep every
 // label and downloaded image it ever showed; so are pictures not drawn for a while, whose pixels the
 // texture cache can decode again.
-void SdlRenderer::releaseUnusedTextures() {
+void SdlRendererImpl::releaseUnusedTextures() {
     releaseTexturesIf([this](const CachedTexture& c) {
         return c.owner->getReferenceCount() == 1 || frames_ - c.lastDrawn > keepUndrawnFrames_;
     });
@@ -229,7 +314,7 @@ void SdlRenderer::releaseUnusedTextures() {
 
 // Over the budget, what was drawn so far goes onto the target and the oldest textures make room;
 // a picture drawn again later is uploaded again.
-void SdlRenderer::makeRoomFor(size_t bytes) {
+void SdlRendererImpl::makeRoomFor(size_t bytes) {
     if (textureBudget_ == 0 || textureBytes_ + bytes <= textureBudget_) return;
     SDL_RenderFlush(renderer_);
     std::vector<const CachedTexture*> byUse;
@@ -247,7 +332,7 @@ void SdlRenderer::makeRoomFor(size_t bytes) {
 }
 
 template <typename Pred>
-void SdlRenderer::releaseTexturesIf(Pred pred) {
+void SdlRendererImpl::releaseTexturesIf(Pred pred) {
     auto release = [&](CachedTexture& c) {
         if (!pred(c)) return false;
         if (c.owner->rendererGeneration == generation_) c.owner->rendererHandle = nullptr;
@@ -258,7 +343,7 @@ void SdlRenderer::releaseTexturesIf(Pred pred) {
     textures_.erase(std::remove_if(textures_.begin(), textures_.end(), release), textures_.end());
 }
 
-void SdlRenderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size, const AffineTransform& world,
+void SdlRendererImpl::drawTexture(Texture2D* texture, const Rect& src, const Size& size, const AffineTransform& world,
                               Color3B color, uint8_t opacity, bool flipX, bool flipY, bool additive) {
     if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
     const SDL_FPoint corners[4] = {toTarget(world, {0, 0}), toTarget(world, {size.width, 0}),
@@ -281,7 +366,7 @@ void SdlRenderer::drawTexture(Texture2D* texture, const Rect& src, const Size& s
     fillQuad(t, corners, uv, SDL_Color{color.r, color.g, color.b, opacity});
 }
 
-bool SdlRenderer::coversTarget(const SDL_FPoint corners[4]) const {
+bool SdlRendererImpl::coversTarget(const SDL_FPoint corners[4]) const {
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (int i = 1; i < 4; ++i) {
         x0 = std::min(x0, corners[i].x), x1 = std::max(x1, corners[i].x);
@@ -291,7 +376,7 @@ bool SdlRenderer::coversTarget(const SDL_FPoint corners[4]) const {
 }
 
 // Unrotated pictures take SDL's blitter, about twice as fast as triangles in software.
-void SdlRenderer::drawUpright(SDL_Texture* t, const Rect& src, const SDL_FPoint corners[4], Color3B color,
+void SdlRendererImpl::drawUpright(SDL_Texture* t, const Rect& src, const SDL_FPoint corners[4], Color3B color,
                               uint8_t opacity, bool flipX, bool flipY) {
     const float x0 = std::min(corners[0].x, corners[2].x), x1 = std::max(corners[0].x, corners[2].x);
     const float y0 = std::min(corners[0].y, corners[2].y), y1 = std::max(corners[0].y, corners[2].y);
@@ -306,7 +391,7 @@ void SdlRenderer::drawUpright(SDL_Texture* t, const Rect& src, const SDL_FPoint 
     SDL_SetTextureAlphaMod(t, 255);
 }
 
-void SdlRenderer::drawRect(const Rect& rect, const AffineTransform& world, Color4B color, bool filled) {
+void SdlRendererImpl::drawRect(const Rect& rect, const AffineTransform& world, Color4B color, bool filled) {
     if (color.a == 0) return;
     const SDL_FPoint corners[4] = {toTarget(world, {rect.getMinX(), rect.getMinY()}),
                                    toTarget(world, {rect.getMaxX(), rect.getMinY()}),
@@ -322,7 +407,7 @@ void SdlRenderer::drawRect(const Rect& rect, const AffineTransform& world, Color
     SDL_RenderDrawLinesF(renderer_, outline, 5);
 }
 
-TTF_Font* SdlRenderer::font(int pointSize) {
+TTF_Font* SdlRendererImpl::font(int pointSize) {
     auto it = fonts_.find(pointSize);
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(kFontPath, pointSize);
@@ -331,7 +416,7 @@ TTF_Font* SdlRenderer::font(int pointSize) {
     return f;
 }
 
-SDL_Texture* SdlRenderer::textTexture(const std::string& text, int pointSize, Color4B color, int& w, int& h) {
+SDL_Texture* SdlRendererImpl::textTexture(const std::string& text, int pointSize, Color4B color, int& w, int& h) {
     const auto key = std::make_tuple(text, pointSize, packColor(color));
     auto it = texts_.find(key);
     if (it != texts_.end()) {
@@ -359,7 +444,7 @@ SDL_Texture* SdlRenderer::textTexture(const std::string& text, int pointSize, Co
     return t;
 }
 
-void SdlRenderer::drawText(const std::string& text, Vec2 nodePos, float size, const AffineTransform& world,
+void SdlRendererImpl::drawText(const std::string& text, Vec2 nodePos, float size, const AffineTransform& world,
                            Color4B color) {
     if (text.empty() || color.a == 0) return;
     int w = 0, h = 0;

@@ -5,7 +5,7 @@
 
 #include "engine/csb.h"
 #include "engine/log.h"
-#include "scene_file.h"
+#include "csb_internal.h"
 
 namespace engine {
 namespace {
