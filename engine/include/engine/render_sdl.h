@@ -34,7 +34,7 @@ public:
     virtual int targetWidth() const = 0;
     virtual int targetHeight() const = 0;
     virtual void setDesignSize(Size design) = 0;
-    // For drawing of one's own over a frame (the window's overlays, benchmarks).
+    // For drawing straight through SDL (the benchmarks measure the frame against that floor).
     virtual SDL_Renderer* sdl() const = 0;
 
     // The texture cache, open to tests and benchmarks that watch its size.
