@@ -4,15 +4,6 @@ using namespace engine;
 
 namespace {
 
-ClosingValues closingValues() {
-    ClosingValues values;
-    values.tools = {
-        {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
-        {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
-    };
-    return values;
-}
-
 const Vec2 kPatchHome{671, 180};
 const Vec2 kPatchHand{550, 370};
 const Vec2 kNeedleHand{500, 300};
@@ -31,17 +22,27 @@ const Vec2 kPaintHand{266, 430};
 
 }  // namespace
 
-void GamePlaySceneLevel1::buildStages() {
-    prepareRoomNodes();
-    OpeningValues opened;
-    opened.cutSceneCleanUp = [this] {
+OpeningValues GamePlaySceneLevel1::openingValues() {
+    OpeningValues values;
+    values.cutSceneCleanUp = [this] {
         child("sideWinDust")->setOpacity(255);
         brokenMirror_->setVisible(true);
         child("window1")->setVisible(true);
         child("window2")->setVisible(true);
     };
-    opening = std::make_unique<OpeningStages>(*this, opened);
-    closing = std::make_unique<ClosingStages>(*this, *opening, closingValues());
+    return values;
+}
+
+ClosingValues GamePlaySceneLevel1::closingValues() {
+    ClosingValues values;
+    values.tools = {
+        {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
+        {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
+    };
+    return values;
+}
+
+void GamePlaySceneLevel1::buildOwnStages() {
     buildCurtain();
     buildIce();
     buildFish();
@@ -49,10 +50,9 @@ void GamePlaySceneLevel1::buildStages() {
     buildMirror();
     buildCloth();
     buildPaint();
-    addStagesTo();
 }
 
-void GamePlaySceneLevel1::prepareRoomNodes() {
+void GamePlaySceneLevel1::prepareNodes() {
     bg2_ = child("bg2");
     brokenMirror_ = childOf(bg2_, "brokenMirror");
     brokenMirror_->setVisible(false);
@@ -75,7 +75,7 @@ void GamePlaySceneLevel1::prepareRoomNodes() {
 // -------------------------------------------------------------------------------- the wiring
 
 // The chain order of the room; the carried targets join the moved and ended chains in the same order.
-void GamePlaySceneLevel1::addStagesTo() {
+void GamePlaySceneLevel1::fillTouchChains() {
     opening->addTo();
     closing->addFloorTo();
     onBegan(oneShotTap(*this, trayGate[4], opening->trayButtons[4], [this] { openCurtain(); }));
@@ -99,10 +99,10 @@ void GamePlaySceneLevel1::addStagesTo() {
     closing->addBoxTo();
 }
 
-void GamePlaySceneLevel1::openCloseUp(const PanelOpening& opening, std::function<void()> armed) {
+void GamePlaySceneLevel1::openCloseUp(const PanelOpening& closeUp, std::function<void()> armed) {
     stopTrail();
     hideHand();
-    openPanel(opening, std::move(armed));
+    openPanel(closeUp, std::move(armed));
 }
 
 // ---------------------------------------------------------------------------------- curtain
@@ -211,7 +211,7 @@ void GamePlaySceneLevel1::buildIce() {
             park(panelTimeline(2), 110);
             showHand(kHammerHand[b - 1]);
         };
-        setup.hint = [this, b](int) { play(panelTimeline(2), "hammer" + std::to_string(b), true); };
+        setup.hint = [this, b](int) { screen::play(panelTimeline(2), "hammer" + std::to_string(b), true); };
         setup.onDrop = [this, b](PieceSet&, int k) { hammerHit(b, k); };
         hammerHits[b - 1] = std::make_unique<PieceSet>(*this, std::move(setup));
     }
@@ -229,7 +229,7 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
     Node* ice = childOf(panel(2), "ice" + std::to_string(block));
     Steps steps;
     steps.then([this, block] {
-             play(panelTimeline(2), "hammerMove" + std::to_string(block), false);
+             screen::play(panelTimeline(2), "hammerMove" + std::to_string(block), false);
              playEffect("sounds/tool/wrench.mp3", true);
          })
         .wait(1.5)
@@ -239,7 +239,7 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
         steps.then([this, block, k] {
             stopAllEffect();
             voiceAndBurst();
-            play(panelTimeline(2), "hammer" + std::to_string(block), true);
+            screen::play(panelTimeline(2), "hammer" + std::to_string(block), true);
             hammerHits[block - 1]->arm(k + 1);
             touchOn();
         });
@@ -253,12 +253,12 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
                 .append(completionSteps());
             if (block == 1) {
                 done.then([this] {
-                    play(panelTimeline(2), "hammer2", true);
+                    screen::play(panelTimeline(2), "hammer2", true);
                     hammerHits[1]->arm(0);
                     pickedPiece = 0;
                 });
             } else {
-                done.then([this] { play(panelTimeline(2), "hammerOut", false); })
+                done.then([this] { screen::play(panelTimeline(2), "hammerOut", false); })
                     .wait(2)
                     .hintAndArm(panelTimeline(2), "fish1", fishGate[0]);
             }
@@ -279,7 +279,7 @@ void GamePlaySceneLevel1::buildFish() {
             .parkFrame = kFishFrame[f - 1],
             .hand = kFishHand,
             .home = kFishHome[f - 1],
-            .hint = [this, f] { play(panelTimeline(2), "fish" + std::to_string(f), true); },
+            .hint = [this, f] { screen::play(panelTimeline(2), "fish" + std::to_string(f), true); },
             .onDone = [this, f] { fishIn(f); },
         });
     }
@@ -292,8 +292,8 @@ void GamePlaySceneLevel1::fishIn(int f) {
     } else {
         steps.wait(0.2)
             .then([this] {
-                play(panelTimeline(2), "fish", true);
-                play(aquarium_, "ani1", true);
+                screen::play(panelTimeline(2), "fish", true);
+                screen::play(aquarium_, "ani1", true);
             })
             .wait(1.5)
             .then([this] { fadePanel(2, false); })

@@ -10,9 +10,6 @@ class GamePlaySceneLevel1 : public LevelScene<GamePlaySceneLevel1> {
 public:
     GamePlaySceneLevel1() : LevelScene(1) {}
 
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
-
     // Curtain
     Gate patchGate = 0, patchTickGate = 0;
     int32_t needleCount = 0;
@@ -34,10 +31,13 @@ public:
     std::unique_ptr<DragTool> paintBrush;
 
 protected:
-    void buildStages() override;
+    void prepareNodes() override;
+    OpeningValues openingValues() override;
+    ClosingValues closingValues() override;
+    void buildOwnStages() override;
+    void fillTouchChains() override;
 
 private:
-    void prepareRoomNodes();
     void buildCurtain();
     void buildIce();
     void buildFish();
@@ -45,7 +45,6 @@ private:
     void buildMirror();
     void buildCloth();
     void buildPaint();
-    void addStagesTo();
 
     void openCurtain();
     void patchPlaced();
@@ -63,7 +62,7 @@ private:
     void clothDone(int area);
     void paintDone();
     // The taps that open a close-up: the finger trail stopped and the hand pointer hidden first.
-    void openCloseUp(const PanelOpening& opening, std::function<void()> armed);
+    void openCloseUp(const PanelOpening& closeUp, std::function<void()> armed);
 
     engine::Node* bg2_ = nullptr;
     engine::Node* brokenMirror_ = nullptr;

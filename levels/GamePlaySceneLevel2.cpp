@@ -4,9 +4,7 @@
 
 using namespace engine;
 
-namespace {
-
-OpeningValues openingValues() {
+OpeningValues GamePlaySceneLevel2::openingValues() {
     OpeningValues values;
     values.itemCount = 7;
     values.itemPictureStem = "binItem/";
@@ -16,18 +14,21 @@ OpeningValues openingValues() {
     values.girlsOutAgain = true;
     // "place1" rests a little lower after a release than after the top band sends it back.
     values.objects = {{690, {183, 227}, {}, Vec2{183, 230}}, {795, {701, 230}}, {895, {455, 235}}};
+    values.cutSceneCleanUp = [this] { child("spider")->setOpacity(255); };
     return values;
 }
 
-ClosingValues closingValues(Gate* sprayGate) {
+ClosingValues GamePlaySceneLevel2::closingValues() {
     ClosingValues values;
     values.tools = {
         {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
         {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
     };
-    values.sprayGate = sprayGate;
+    values.sprayGate = &clothGate;
     return values;
 }
+
+namespace {
 
 std::string numbered(const std::string& stem, int n, const char* suffix = "") {
     return stem + std::to_string(n) + suffix;
@@ -56,19 +57,17 @@ const Vec2 kClothHome{811, 132};
 
 }  // namespace
 
-void GamePlaySceneLevel2::buildStages() {
+void GamePlaySceneLevel2::prepareNodes() {
     prepareKitchenNodes();
     startClock();
-    OpeningValues opened = openingValues();
-    opened.cutSceneCleanUp = [this] { child("spider")->setOpacity(255); };
-    opening = std::make_unique<OpeningStages>(*this, opened);
-    closing = std::make_unique<ClosingStages>(*this, *opening, closingValues(&clothGate));
+}
+
+void GamePlaySceneLevel2::buildOwnStages() {
     buildWall();
     buildHinge();
     buildFridge();
     buildPlates();
     buildCloth();
-    addStagesTo();
 }
 
 void GamePlaySceneLevel2::prepareKitchenNodes() {
@@ -109,7 +108,7 @@ void GamePlaySceneLevel2::startClock() {
 }
 
 // The kitchen's chain order; the carried targets join the moved and ended chains in the same order.
-void GamePlaySceneLevel2::addStagesTo() {
+void GamePlaySceneLevel2::fillTouchChains() {
     opening->addTo();
     closing->addFloorTo();
 
@@ -368,7 +367,7 @@ void GamePlaySceneLevel2::hammerTap(int r) {
     hideHand();
     Steps steps;
     steps.then([this] {
-             play(panelTimeline(2), numbered("hammerMove", hammerRound + 1), false);
+             screen::play(panelTimeline(2), numbered("hammerMove", hammerRound + 1), false);
              playEffect("sounds/tool/wrench.mp3", true);
          })
         .wait(3.5)
@@ -415,7 +414,7 @@ void GamePlaySceneLevel2::buildFridge() {
         .hand = kSprayHand,
         .trayIcon = childOf(sprayButton, "item"),
         .home = kFridgeToolRest,
-        .hint = [timeline] { play(timeline, "btn2", true); },
+        .hint = [timeline] { screen::play(timeline, "btn2", true); },
         .particle = stoppedParticle(spray, "sprayPart"),
         .loopSound = "sounds/tool/spray.mp3",
         .onDone = [this] { fridgeSprayed(); },
@@ -432,7 +431,7 @@ void GamePlaySceneLevel2::buildFridge() {
         .hand = kSpongeHand,
         .trayIcon = childOf(spongeButton, "item"),
         .home = kFridgeToolRest,
-        .hint = [timeline] { play(timeline, "btn3", true); },
+        .hint = [timeline] { screen::play(timeline, "btn3", true); },
         .particle = stoppedParticle(fridge, "dustPart1"),
         .layers = {{childOf(fridge, "fridgeDust")}, {}},
         .loopSound = "sounds/tool/dust-clean.mp3",
@@ -451,7 +450,7 @@ void GamePlaySceneLevel2::openFridgeBin() {
     Steps()
         .wait(0.5)
         .then([this] {
-            play(panelTimeline(3), "binIn", false);
+            screen::play(panelTimeline(3), "binIn", false);
             playEffect("sounds/tool/binItem.mp3");
         })
         .wait(1.5)
@@ -473,7 +472,7 @@ void GamePlaySceneLevel2::fridgeItemBinned(int k) {
             fridgeItemDrop_->setVisible(true);
             setPicture(fridgeItemDrop_, numbered("fDust/", k + 1, ".png"));
             fridgeItems->piece(k)->setScale(0);
-            play(panelTimeline(3), "itemDrop", false);
+            screen::play(panelTimeline(3), "itemDrop", false);
             playEffect("sounds/tool/drag.mp3");
         })
         .wait(1)
@@ -481,7 +480,7 @@ void GamePlaySceneLevel2::fridgeItemBinned(int k) {
     if (count == kFridgeItems) {
         steps.then([this] {
             completionSteps()
-                .then([this] { play(panelTimeline(3), "binOut", false); })
+                .then([this] { screen::play(panelTimeline(3), "binOut", false); })
                 .wait(2)
                 .then([this] { fridgeItems->disarmAll(); })
                 .hintAndArm(panelTimeline(3), "btn2", fridgeSprayGate)
@@ -529,7 +528,7 @@ void GamePlaySceneLevel2::fridgeConfirmed() {
         .wait(2)
         .then([this] { panel(4)->setScale(1); })
         .wait(1)
-        .then([this] { play(panelTimeline(4), "plateIn", false); })
+        .then([this] { screen::play(panelTimeline(4), "plateIn", false); })
         .wait(2)
         .hintAndArm(panelTimeline(4), "spongeBlink", plateSpongeGate[0])
         .runOn(this);
@@ -554,7 +553,7 @@ void GamePlaySceneLevel2::buildPlates() {
             .hand = kPlateHand,
             .onPick = [this, p](Vec2) { plateIndex = p; },
             .home = kPlateSpongeHome,
-            .hint = [timeline] { play(timeline, "spongeBlink", true); },
+            .hint = [timeline] { screen::play(timeline, "spongeBlink", true); },
             .particle = soap,
             .layers = {{}, {plateSoap_}},
             .loopSound = "sounds/tool/water-clean.mp3",
@@ -593,7 +592,7 @@ LevelFrame::BeganTest GamePlaySceneLevel2::rinseTap() {
             rinseGate[p] = 0;
             stopTrail();
             hideHand();
-            restart(washedPart_);
+            screen::restart(washedPart_);
             setPicture(plate_, numbered("plate/", p + 1, ".png"));
             rinse(p + 1);
             return Claim::RefuseNow;
@@ -610,19 +609,19 @@ void GamePlaySceneLevel2::rinse(int p) {
         .then([this] { plateSoap_->runAction(FadeOut::create(3)); })
         .wait(4)
         .then([this] {
-            stop(washedPart_);
+            screen::stop(washedPart_);
             praise();
         })
         .wait(2)
-        .then([this] { play(panelTimeline(4), "plateOut", false); });
+        .then([this] { screen::play(panelTimeline(4), "plateOut", false); });
     if (p < kPlates) {
         steps.wait(1.5)
             .then([this] { setPicture(plate_, numbered("plate/plate1/", plateIndex + 2, ".png")); })
             .wait(0.5)
-            .then([this] { play(panelTimeline(4), "plateIn", false); })
+            .then([this] { screen::play(panelTimeline(4), "plateIn", false); })
             .wait(2)
             .then([this] {
-                play(panelTimeline(4), "spongeBlink", true);
+                screen::play(panelTimeline(4), "spongeBlink", true);
                 if (plateIndex + 1 < kPlates) plateSpongeGate[plateIndex + 1] = 1;
             });
     } else {
@@ -664,7 +663,7 @@ void GamePlaySceneLevel2::buildCloth() {
 
 void GamePlaySceneLevel2::cabinetDusted() {
     cabinetDusted_ = true;
-    stop(dustPart_);
+    screen::stop(dustPart_);
     cloth->scrubbedHome(0.5)
         .then([this] { playMain("clothOut", false); })
         .wait(3)

@@ -15,9 +15,6 @@ public:
     static constexpr int kPlates = 3;
     static constexpr int kFridgeItems = 6;
 
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
-
     // Wall
     Gate jugGate = 0, spoonMixGate = 0, mixTickGate = 0, spoonScoopGate = 0, spoonFillGate = 0,
          spoonSmoothGate = 0, wallTickGate = 0;
@@ -46,7 +43,11 @@ public:
     void onScreenShot();
 
 protected:
-    void buildStages() override;
+    void prepareNodes() override;
+    OpeningValues openingValues() override;
+    ClosingValues closingValues() override;
+    void buildOwnStages() override;
+    void fillTouchChains() override;
 
 private:
     void prepareKitchenNodes();
@@ -56,7 +57,6 @@ private:
     void buildFridge();
     void buildPlates();
     void buildCloth();
-    void addStagesTo();
 
     // 0.5 s after a tap the main timeline plays the step's animation once.
     Steps afterTap(const std::string& animation);

@@ -21,17 +21,18 @@ public:
     std::array<Gate, 30> gates{};
     Gate& gate(int g);
 
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
     std::unique_ptr<DecorationPicker> decoration;
     std::array<std::unique_ptr<DragTool>, 4> floorTools;                    // cleaner, brush, shower, wiper
     std::array<std::array<std::unique_ptr<DragTool>, 3>, 3> fixtureTools;  // [basin, commode, tub][tool]
 
 protected:
-    void buildStages() override;
+    void prepareNodes() override;
+    OpeningValues openingValues() override;
+    ClosingValues closingValues() override;
+    void buildOwnStages() override;
+    void fillTouchChains() override;
 
 private:
-    void prepareWashroomNodes();
     // Where and how a scrubbing tool is used: on the floor or in one fixture's close-up.
     struct ToolUse {
         Gate* gate;
@@ -47,7 +48,6 @@ private:
     void buildFloor();
     void buildFixtures();
     void buildDecoration();
-    void addToChains();
 
     void floorToolDone(int t);
     void openFixture(int f);

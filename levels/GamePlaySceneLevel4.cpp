@@ -16,7 +16,9 @@ const std::vector<Vec2> kClothHomes{{177, 372}, {177, 300}, {177, 214}, {177, 37
 constexpr int kChairPanel = 2, kClothPanel = 3, kFisherPanel = 4;
 constexpr int kFisherSteps = 6;
 
-OpeningValues openingValues() {
+}  // namespace
+
+OpeningValues GamePlaySceneLevel4::openingValues() {
     OpeningValues values;
     values.itemPictureStem = "bin/";
     values.itemParticleStem = "itemPart";
@@ -29,7 +31,7 @@ OpeningValues openingValues() {
     return values;
 }
 
-ClosingValues closingValues() {
+ClosingValues GamePlaySceneLevel4::closingValues() {
     ClosingValues values;
     values.tools = {
         {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
@@ -40,8 +42,6 @@ ClosingValues closingValues() {
     values.sprayPraiseAt = 7;
     return values;
 }
-
-}  // namespace
 
 // The three seed-planting tools tapped where they stand: the animations each tap plays, its
 // looping sound, and the hint loop that shows the tool is next (the digger has the hand pointer).
@@ -60,17 +60,13 @@ const char* const kWater = "sounds/tool/shower.mp3";
 
 }  // namespace
 
-void GamePlaySceneLevel4::buildStages() {
-    prepareGardenNodes();
-    opening = std::make_unique<OpeningStages>(*this, openingValues());
-    closing = std::make_unique<ClosingStages>(*this, *opening, closingValues());
+void GamePlaySceneLevel4::buildOwnStages() {
     buildSeedPlanting();
     buildChairAndCloth();
     buildDecoration();
-    fillTouchChains();
 }
 
-void GamePlaySceneLevel4::prepareGardenNodes() {
+void GamePlaySceneLevel4::prepareNodes() {
     Node* bed = child("backMud");
     for (int k = 1; k <= 3; ++k) childOf(bed, "hole" + std::to_string(k))->setVisible(true);
     chairBroken_ = child("chairBroken");
@@ -210,7 +206,7 @@ void GamePlaySceneLevel4::buildChairAndCloth() {
     // The tenth piece's completion keeps the running effects.
     clothSetup.onComplete = [this] {
         Steps()
-            .then([this] { play(panelTimeline(kClothPanel), "binOut", false); })
+            .then([this] { screen::play(panelTimeline(kClothPanel), "binOut", false); })
             .wait(2)
             .then([this] {
                 tickButton->setVisible(true);
@@ -255,7 +251,7 @@ void GamePlaySceneLevel4::chairConfirmed() {
     setPicture(chairBroken_, "level3/six.png");
     pickedPiece = 0;
     swapPanels(kChairPanel, kClothPanel, [this] {
-        play(panelTimeline(kClothPanel), "stick1", true);
+        screen::play(panelTimeline(kClothPanel), "stick1", true);
         cloth->arm(0);
     });
 }
@@ -265,7 +261,7 @@ void GamePlaySceneLevel4::clothConfirmed() {
     tableCloth_->setVisible(true);
     pickedPiece = 0;
     swapPanels(kClothPanel, kFisherPanel, [this] {
-        play(panelTimeline(kFisherPanel), "fIn", false);
+        screen::play(panelTimeline(kFisherPanel), "fIn", false);
         Steps()
             .wait(2)
             .then([this] {
@@ -286,7 +282,7 @@ void GamePlaySceneLevel4::fisherTapped(int l) {
     hideHand();
     Steps steps;
     steps.then([this, l] {
-             play(panelTimeline(kFisherPanel), "f" + std::to_string(l + 1), false);
+             screen::play(panelTimeline(kFisherPanel), "f" + std::to_string(l + 1), false);
              playEffect("sounds/tool/drag.mp3");
          })
         .wait(2)
@@ -298,7 +294,7 @@ void GamePlaySceneLevel4::fisherTapped(int l) {
             fisherTaps->gates[l + 1] = 1;
         });
     } else {
-        steps.then([this] { play(panelTimeline(kFisherPanel), "pipeIn", false); })
+        steps.then([this] { screen::play(panelTimeline(kFisherPanel), "pipeIn", false); })
             .wait(2)
             .pointAndArm(*this, kPipeHand, pipeGate);
     }
@@ -310,7 +306,7 @@ void GamePlaySceneLevel4::pipeTapped() {
     hideHand();
     Steps()
         .then([this] {
-            play(panelTimeline(kFisherPanel), "pipeMove", false);
+            screen::play(panelTimeline(kFisherPanel), "pipeMove", false);
             playEffect("sounds/tool/shower.mp3", true);
         })
         .wait(4.5)

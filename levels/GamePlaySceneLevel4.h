@@ -17,8 +17,6 @@ public:
     void gridFun();
     void gridFunOut();
 
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
     std::unique_ptr<DecorationPicker> decoration;
 
     // Seed planting: the digger, the seed bag and the watering tool, three taps each.
@@ -33,16 +31,18 @@ public:
     int32_t tapStep = 0;
 
 protected:
-    void buildStages() override;
+    void prepareNodes() override;
+    OpeningValues openingValues() override;
+    ClosingValues closingValues() override;
+    void buildOwnStages() override;
+    void fillTouchChains() override;
 
 private:
     struct PlantingTool;
 
-    void prepareGardenNodes();
     void buildSeedPlanting();
     void buildChairAndCloth();
     void buildDecoration();
-    void fillTouchChains();
 
     void openBed();
     void planted(const PlantingTool& tool, int k);

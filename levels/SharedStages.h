@@ -149,13 +149,3 @@ private:
     engine::Node* box_ = nullptr;
     engine::Node* spray_ = nullptr;
 };
-
-// A level whose own stages are still to come: the frame and the wand assembly.
-class WandLevel : public LevelFrame {
-public:
-    using LevelFrame::LevelFrame;
-    std::unique_ptr<PieceSet> wand;
-
-protected:
-    void buildStages() override;
-};

@@ -141,12 +141,12 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
         if (!outlines.empty() && !spots) outlines[k]->setVisible(true);
         if (!hands.empty()) level.showHand(hands[k]);
     };
-    set.hint = [timeline, stem = setup.hintStem](int k) { LevelFrame::play(timeline, stem + std::to_string(k + 1), true); };
+    set.hint = [timeline, stem = setup.hintStem](int k) { screen::play(timeline, stem + std::to_string(k + 1), true); };
     set.onDrop = [&level, timeline, outlines, setup](PieceSet& pieces, int k) {
         if (!outlines.empty() && !setup.spots) outlines[k]->setVisible(false);
         Steps steps;
         steps.then([&level, timeline, k, setup] {
-            LevelFrame::play(timeline, setup.moveStem + std::to_string(k + 1), false);
+            screen::play(timeline, setup.moveStem + std::to_string(k + 1), false);
             level.playEffect("sounds/tool/drag.mp3", setup.loopDropSound);
         });
         steps.wait(setup.settleExtraWait).wait(1.5);
@@ -154,7 +154,7 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
             steps.then([&level, &pieces, timeline, k, setup] {
                 if (setup.stopEffectsBeforeVoice) level.stopAllEffect();
                 level.voiceAndBurst();
-                LevelFrame::play(timeline, setup.hintStem + std::to_string(k + 2), true);
+                screen::play(timeline, setup.hintStem + std::to_string(k + 2), true);
                 pieces.arm(k + 1);
                 level.touchOn();
             });
