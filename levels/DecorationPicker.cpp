@@ -1,7 +1,6 @@
 #include "levels/DecorationPicker.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 using namespace engine;
 
@@ -152,7 +151,7 @@ Claim DecorationPicker::pick(Vec2 point) {
                 level_.selectionSound();
                 dragging = 1;
             }
-            level_.playEffect("sounds/dressUp/" + std::to_string(rand() % 5 + 1) + ".mp3");
+            level_.playEffect(randomSound("sounds/dressUp/", 5, 1));
             hideThumbnails();
             grid_->setVisible(false);
             return Claim::FallThrough;
@@ -173,8 +172,7 @@ void DecorationPicker::apply() {
     const int c = pickedCategory;
     pending[c] = 0;
     if (std::all_of(pending.begin(), pending.end(), [](Gate g) { return g == 0; })) {
-        level_.tickButton->setVisible(true);
-        *values_.tickGate = 1;
+        level_.showTick(*values_.tickGate);
     }
     picked = dragging = 0;
     hands_[c]->setVisible(false);
@@ -195,7 +193,7 @@ void DecorationPicker::apply() {
         .then([this] {
             level_.playEffect("sounds/completion.mp3");
             level_.burst();
-            level_.playEffect("sounds/expressions/" + std::to_string(rand() % 9) + ".mp3");
+            level_.playEffect(randomSound("sounds/expressions/", 9));
         })
         .wait(3.333)
         .wait(1)

@@ -179,8 +179,7 @@ void GamePlaySceneLevel1::patchPicked(int n) {
     curtainPatch->setVisible(true);
     setPicture(curtain, "level1/c.png");
     child("cstar")->setVisible(true);
-    tickButton->setVisible(true);
-    patchTickGate = 1;
+    showTick(patchTickGate);
 }
 
 void GamePlaySceneLevel1::patchConfirmed() {
@@ -295,14 +294,8 @@ void GamePlaySceneLevel1::fishIn(int f) {
                 screen::play(panelTimeline(2), "fish", true);
                 screen::play(aquarium_, "ani1", true);
             })
-            .wait(1.5)
-            .then([this] { fadePanel(2, false); })
-            .wait(1.5)
-            .then([this] {
-                panel(2)->setScale(0);
-                playMain("gridOut", false);
-            })
-            .wait(1.5)
+            .append(swapPanels(2, 0,
+                               {.leadIn = 1.5, .fadeOut = 1.5, .atSwap = [this] { playMain("gridOut", false); }}))
             .pointAndArm(*this, kLampHand, place3Gate);
     }
     steps.runOn(fish[f - 1]->node());
@@ -336,8 +329,7 @@ void GamePlaySceneLevel1::openLamp() {
 void GamePlaySceneLevel1::lampPicked(int n) {
     setPicture(childOf(panel(3), "fullLamp"), "level1/lamp/" + std::to_string(n) + ".png");
     setPicture(place3_, "level1/lamp/lamp/" + std::to_string(n) + ".png");
-    tickButton->setVisible(true);
-    lampTickGate = 1;
+    showTick(lampTickGate);
 }
 
 void GamePlaySceneLevel1::lampConfirmed() {
@@ -359,10 +351,7 @@ void GamePlaySceneLevel1::buildMirror() {
     setup.settleExtraWait = 0.1;
     setup.index = &pickedPiece;
     setup.beforeCompletion = [this] { brokenMirror_->setVisible(false); };
-    setup.onComplete = [this] {
-        tickButton->setVisible(true);
-        mirrorTickGate = 1;
-    };
+    setup.onComplete = [this] { showTick(mirrorTickGate); };
     mirror = makeAssembly(*this, setup);
 }
 

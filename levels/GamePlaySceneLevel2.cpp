@@ -1,7 +1,5 @@
 #include "levels/GamePlaySceneLevel2.h"
 
-#include <cstdlib>
-
 using namespace engine;
 
 OpeningValues GamePlaySceneLevel2::openingValues() {
@@ -256,10 +254,7 @@ void GamePlaySceneLevel2::mixMortar() {
         .wait(8.8)
         .then([this] { praise(); })
         .wait(2)
-        .then([this] {
-            tickButton->setVisible(true);
-            mixTickGate = 1;
-        })
+        .then([this] { showTick(mixTickGate); })
         .runOn(this);
 }
 
@@ -314,8 +309,7 @@ void GamePlaySceneLevel2::wallPicked(int n) {
     setPicture(wallPatternNode_, numbered("level2/walls/", n, ".png"));
     wallPatternNode_->setVisible(true);
     cement_->setOpacity(0);
-    tickButton->setVisible(true);
-    wallTickGate = 1;
+    showTick(wallTickGate);
 }
 
 void GamePlaySceneLevel2::wallConfirmed() {
@@ -378,10 +372,7 @@ void GamePlaySceneLevel2::hammerTap(int r) {
         steps.wait(0.5)
             .then([this] { setPicture(child("cabnet"), "level2/cabnet.png"); })
             .wait(1.5)
-            .then([this] {
-                tickButton->setVisible(true);
-                hingeTickGate = 1;
-            });
+            .then([this] { showTick(hingeTickGate); });
     }
     steps.runOn(this);
 }
@@ -505,27 +496,14 @@ void GamePlaySceneLevel2::fridgeSprayed() {
 
 void GamePlaySceneLevel2::fridgeWiped() {
     fridgeSponge->scrubbedHome(1.5)
-        .then([this] {
-            tickButton->setVisible(true);
-            fridgeTickGate = 1;
-        })
+        .then([this] { showTick(fridgeTickGate); })
         .runOn(fridgeSponge->node());
 }
 
 void GamePlaySceneLevel2::fridgeConfirmed() {
     stopTrail();
     setPicture(fridgeDoor_, "level2/f.png");
-    Steps()
-        .wait(0.5)
-        .then([this] { fadePanel(3, false); })
-        .wait(2)
-        .then([this] {
-            panel(3)->setScale(0);
-            panel(4)->setScale(1);
-        })
-        .wait(1.5)
-        .then([this] { fadePanel(4, true); })
-        .wait(2)
+    swapPanels(3, 4, {.fadeIn = 2})
         .then([this] { panel(4)->setScale(1); })
         .wait(1)
         .then([this] { screen::play(panelTimeline(4), "plateIn", false); })
@@ -572,7 +550,7 @@ void GamePlaySceneLevel2::plateScrubbed() {
         .then([this] {
             stopAllEffect();
             burst();
-            playEffect(numbered("sounds/expressions/", rand() % 9, ".mp3"));
+            playEffect(randomSound("sounds/expressions/", 9));
         })
         .wait(2)
         .then([this] {
@@ -625,10 +603,7 @@ void GamePlaySceneLevel2::rinse(int p) {
                 if (plateIndex + 1 < kPlates) plateSpongeGate[plateIndex + 1] = 1;
             });
     } else {
-        steps.wait(2).wait(1.5).then([this] {
-            tickButton->setVisible(true);
-            platesTickGate = 1;
-        });
+        steps.wait(2).wait(1.5).then([this] { showTick(platesTickGate); });
     }
     steps.runOn(this);
 }

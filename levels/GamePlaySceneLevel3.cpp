@@ -223,11 +223,7 @@ void GamePlaySceneLevel3::openFixture(int f) {
     const int k = kFixtures[f].panel;
     stopTrail();
     hideHand();
-    panel(k)->setScale(1);
-    Steps()
-        .wait(0.5)
-        .then([this, k] { fadePanel(k, true); })
-        .wait(2.5)
+    swapPanels(0, k, {.pause = 0.5, .fadeIn = 2.5})
         .hintAndArm(panelTimeline(k), "btn1", gates[fixtureGate(f) + 1])
         .runOn(this);
 }
@@ -238,10 +234,7 @@ void GamePlaySceneLevel3::fixtureToolDone(int f, int k) {
         steps.hintAndArm(panelTimeline(kFixtures[f].panel), "btn" + std::to_string(k + 2),
                          gates[fixtureGate(f) + 2 + k]);
     } else {
-        steps.then([this, f] {
-            tickButton->setVisible(true);
-            gates[fixtureGate(f) + 4] = 1;
-        });
+        steps.then([this, f] { showTick(gates[fixtureGate(f) + 4]); });
     }
     steps.runOn(fixtureTools[f][k]->node());
 }

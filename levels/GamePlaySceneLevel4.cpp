@@ -15,6 +15,8 @@ const std::vector<Vec2> kClothHomes{{177, 372}, {177, 300}, {177, 214}, {177, 37
                                     {177, 214}, {177, 372}, {177, 300}, {177, 214}, {177, 214}};
 constexpr int kChairPanel = 2, kClothPanel = 3, kFisherPanel = 4;
 constexpr int kFisherSteps = 6;
+// One close-up gives way to the next with a longer pause than the frame's.
+const LevelFrame::SwapTiming kCloseUpSwap{.pauseAgain = 0.5};
 
 }  // namespace
 
@@ -184,8 +186,7 @@ void GamePlaySceneLevel4::buildChairAndCloth() {
     chairSetup.index = &pickedPiece;
     chairSetup.beforeCompletion = [this] { stopAllEffect(); };
     chairSetup.onComplete = [this] {
-        tickButton->setVisible(true);
-        chairTickGate = 1;
+        showTick(chairTickGate);
         pickedPiece = 0;
     };
     chair = makeAssembly(*this, chairSetup);
@@ -208,10 +209,7 @@ void GamePlaySceneLevel4::buildChairAndCloth() {
         Steps()
             .then([this] { screen::play(panelTimeline(kClothPanel), "binOut", false); })
             .wait(2)
-            .then([this] {
-                tickButton->setVisible(true);
-                clothTickGate = 1;
-            })
+            .then([this] { showTick(clothTickGate); })
             .runOn(this);
     };
     cloth = makeAssembly(*this, clothSetup);
@@ -229,48 +227,35 @@ void GamePlaySceneLevel4::openChair() {
               [this] { chair->arm(0); });
 }
 
-void GamePlaySceneLevel4::swapPanels(int from, int to, std::function<void()> opened) {
-    Steps()
-        .wait(0.5)
-        .then([this, from] { fadePanel(from, false); })
-        .wait(2)
-        .then([this, from, to] {
-            panel(from)->setScale(0);
-            panel(to)->setScale(1);
-        })
-        .wait(1.5)
-        .wait(0.5)
-        .then([this, to] { fadePanel(to, true); })
-        .wait(1)
-        .then(std::move(opened))
-        .runOn(this);
-}
-
 void GamePlaySceneLevel4::chairConfirmed() {
     stopTrail();
     setPicture(chairBroken_, "level3/six.png");
     pickedPiece = 0;
-    swapPanels(kChairPanel, kClothPanel, [this] {
-        screen::play(panelTimeline(kClothPanel), "stick1", true);
-        cloth->arm(0);
-    });
+    swapPanels(kChairPanel, kClothPanel, kCloseUpSwap)
+        .then([this] {
+            screen::play(panelTimeline(kClothPanel), "stick1", true);
+            cloth->arm(0);
+        })
+        .runOn(this);
 }
 
 void GamePlaySceneLevel4::clothConfirmed() {
     stopTrail();
     tableCloth_->setVisible(true);
     pickedPiece = 0;
-    swapPanels(kClothPanel, kFisherPanel, [this] {
-        screen::play(panelTimeline(kFisherPanel), "fIn", false);
-        Steps()
-            .wait(2)
-            .then([this] {
-                fisherHand_->setVisible(true);
-                tapStep = 0;
-                fisherTaps->gates[0] = 1;
-            })
-            .runOn(this);
-    });
+    swapPanels(kClothPanel, kFisherPanel, kCloseUpSwap)
+        .then([this] {
+            screen::play(panelTimeline(kFisherPanel), "fIn", false);
+            Steps()
+                .wait(2)
+                .then([this] {
+                    fisherHand_->setVisible(true);
+                    tapStep = 0;
+                    fisherTaps->gates[0] = 1;
+                })
+                .runOn(this);
+        })
+        .runOn(this);
 }
 
 // -------------------------------------------------------------------------- the fisher fountain
@@ -312,10 +297,7 @@ void GamePlaySceneLevel4::pipeTapped() {
         .wait(4.5)
         .then([this] { praise(); })  // ends the shower sound
         .wait(1)
-        .then([this] {
-            tickButton->setVisible(true);
-            fisherTickGate = 1;
-        })
+        .then([this] { showTick(fisherTickGate); })
         .runOn(this);
 }
 

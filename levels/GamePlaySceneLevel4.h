@@ -52,9 +52,6 @@ private:
     void fisherTapped(int l);
     void pipeTapped();
     void fisherConfirmed();
-    // One close-up gives way to the next: it fades out, the next comes in and fades in, then the
-    // next's first step is armed.
-    void swapPanels(int from, int to, std::function<void()> opened);
 
     engine::Node* chairBroken_ = nullptr;
     engine::Node* tableCloth_ = nullptr;

@@ -358,10 +358,7 @@ void ClosingStages::openBox() {
         .wait(2)
         .then([this] { level_.praise(); })
         .wait(2)
-        .then([this] {
-            level_.tickButton->setVisible(true);
-            giftTickGate = 1;
-        })
+        .then([this] { level_.showTick(giftTickGate); })
         .runOn(&level_);
 }
 

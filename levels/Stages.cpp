@@ -1,7 +1,5 @@
 #include "levels/Stages.h"
 
-#include <cstdlib>
-
 using namespace engine;
 
 bool followTouch(LevelFrame& level, Node* node, Vec2 point, Gate& drag, const std::function<void()>& dragReturn) {
@@ -279,7 +277,7 @@ Steps DragTool::scrubbedHome(double pause) {
         .wait(0.22)
         .then([this] {
             if (setup_.voiceFolder)
-                level_.playEffect(setup_.voiceFolder + std::to_string(rand() % 9) + ".mp3");
+                level_.playEffect(randomSound(setup_.voiceFolder, 9));
             else
                 level_.praiseVoice();
         })
