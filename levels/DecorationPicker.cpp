@@ -12,6 +12,8 @@ std::string numbered(const std::string& stem, int n) { return stem + std::to_str
 
 DecorationPicker::DecorationPicker(LevelFrame& level, DecorationValues values)
     : level_(level), values_(std::move(values)) {
+    ENGINE_CHECK(!values_.folderPrefix.empty(), "decoration values have no folder prefix");
+    if (!requirePointer(values_.tickGate, "decoration values", "tick gate")) values_.tickGate = &unusedTickGate_;
     // Every category needs a folder slot: more categories than slots are not offered.
     values_.categories = std::clamp(values_.categories, 0, kFolderSlots);
     values_.pages = std::max(values_.pages, 0);
@@ -64,6 +66,11 @@ void DecorationPicker::buildThumbnails() {
 }
 
 Sprite* DecorationPicker::thumbnail(int category, int page, int column) const {
+    const bool inRange = category >= 0 && category < values_.categories && page >= 0 && page < values_.pages &&
+                         column >= 0 && column < values_.cellsPerPage;
+    if (!ENGINE_CHECK(inRange, "no decoration thumbnail %d/%d/%d (%d categories, %d pages, %d columns)", category,
+                      page, column, values_.categories, values_.pages, values_.cellsPerPage))
+        return thumbnails_.empty() ? nullptr : thumbnails_[0];
     return thumbnails_[size_t((category * values_.pages + page) * values_.cellsPerPage + column)];
 }
 

@@ -15,7 +15,36 @@ void runTimed(Node* node, const std::vector<TimedStep>& steps) {
 
 // ------------------------------------------------------------------------------ OpeningStages
 
-OpeningStages::OpeningStages(LevelFrame& level, OpeningValues values) : level_(level), values_(std::move(values)) {
+namespace {
+
+OpeningValues checked(OpeningValues values) {
+    const OpeningValues defaults;
+    if (!ENGINE_CHECK(values.itemCount >= 1, "opening values have %d loose items", values.itemCount))
+        values.itemCount = defaults.itemCount;
+    if (!ENGINE_CHECK(!values.objects.empty(), "opening values have no objects to put back"))
+        values.objects = defaults.objects;
+    return values;
+}
+
+ClosingValues checked(ClosingValues values) {
+    const ClosingValues defaults;
+    std::erase_if(values.tools, [](const FloorTool& tool) {
+        return !ENGINE_CHECK(tool.button >= 1 && tool.button <= 5, "floor tool %s has no tray button %d",
+                             tool.tool.c_str(), tool.button);
+    });
+    constexpr size_t kDots = 3;
+    if (!ENGINE_CHECK(values.dotHomes.size() >= kDots && values.dotFrames.size() >= kDots,
+                      "closing values have %zu dot homes and %zu dot frames for %zu dots", values.dotHomes.size(),
+                      values.dotFrames.size(), kDots)) {
+        values.dotHomes = defaults.dotHomes;
+        values.dotFrames = defaults.dotFrames;
+    }
+    return values;
+}
+
+}  // namespace
+
+OpeningStages::OpeningStages(LevelFrame& level, OpeningValues values) : level_(level), values_(checked(std::move(values))) {
     for (int k = 1; k <= 5; ++k) trayButtons[k] = level_.child("btn" + std::to_string(k));
     btnGrid_ = level_.child("btnGrid");
     buildWand();
@@ -236,7 +265,7 @@ void OpeningStages::showTray(bool shown) {
 // ------------------------------------------------------------------------------ ClosingStages
 
 ClosingStages::ClosingStages(LevelFrame& level, OpeningStages& opening, ClosingValues values)
-    : level_(level), opening_(opening), values_(std::move(values)) {
+    : level_(level), opening_(opening), values_(checked(std::move(values))) {
     buildFloor();
     buildDots();
     spray_ = level_.child("spray");

@@ -23,6 +23,7 @@ struct PlacedObject {
     std::optional<engine::Vec2> bandHome = {};  // where the top band sends it (default: home)
 };
 
+// Required: at least one loose item and one object to put back.
 struct OpeningValues {
     std::vector<int> wandFrames{30, 130, 235, 340};
     engine::Vec2 wandDoneHand{435, 320};
@@ -95,6 +96,7 @@ struct FloorTool {
     bool particleInTool = false;  // the particle is the tool's own child, else a root node
 };
 
+// Required: a tray button (1 to 5) for every floor tool, a home and a frame for every box dot.
 struct ClosingValues {
     std::vector<FloorTool> tools;
     engine::Vec2 toolRest{900, 369};
