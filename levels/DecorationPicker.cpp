@@ -4,6 +4,8 @@
 
 using namespace engine;
 
+namespace stage {
+
 namespace {
 
 std::string numbered(const std::string& stem, int n) { return stem + std::to_string(n); }
@@ -232,3 +234,5 @@ void DecorationPicker::addTo() {
     level_.onMoved(drag());
     level_.onEnded(release());
 }
+
+}  // namespace stage

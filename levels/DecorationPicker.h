@@ -13,6 +13,8 @@
 
 #include "levels/Stages.h"
 
+namespace stage {
+
 struct DecorationTarget {
     engine::Node* node = nullptr;
     bool show = true;  // made visible by an apply (false: only its picture changes)
@@ -91,3 +93,5 @@ private:
     std::vector<engine::Sprite*> thumbnails_;  // [category][page][column], flattened
     Gate unusedTickGate_ = 0;  // stands in for a missing tick gate
 };
+
+}  // namespace stage

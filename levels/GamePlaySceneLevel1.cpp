@@ -1,6 +1,7 @@
 #include "levels/GamePlaySceneLevel1.h"
 
 using namespace engine;
+using namespace stage;
 
 namespace {
 

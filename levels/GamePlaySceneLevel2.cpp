@@ -1,6 +1,7 @@
 #include "levels/GamePlaySceneLevel2.h"
 
 using namespace engine;
+using namespace stage;
 
 OpeningValues GamePlaySceneLevel2::openingValues() {
     OpeningValues values;

@@ -18,24 +18,24 @@ public:
     // Wall
     Gate jugGate = 0, spoonMixGate = 0, mixTickGate = 0, spoonScoopGate = 0, spoonFillGate = 0,
          spoonSmoothGate = 0, wallTickGate = 0;
-    std::unique_ptr<DragTool> jug, spoonFill, spoonSmooth;
-    std::unique_ptr<DesignGrid> grid;
-    DesignGrid::Use wallCells;
+    std::unique_ptr<stage::DragTool> jug, spoonFill, spoonSmooth;
+    std::unique_ptr<stage::DesignGrid> grid;
+    stage::DesignGrid::Use wallCells;
     // Hinge
     Gate hingeTickGate = 0;
     int32_t hammerRound = 0;
-    std::unique_ptr<PieceSet> nails;
-    std::unique_ptr<TapSeries> hammer;
+    std::unique_ptr<stage::PieceSet> nails;
+    std::unique_ptr<stage::TapSeries> hammer;
     // Fridge
     Gate fridgeDoorGate = 0, fridgeBinGate = 0, fridgeSprayGate = 0, fridgeSpongeGate = 0, fridgeTickGate = 0;
-    std::unique_ptr<PieceSet> fridgeItems;
-    std::unique_ptr<DragTool> fridgeSpray, fridgeSponge;
+    std::unique_ptr<stage::PieceSet> fridgeItems;
+    std::unique_ptr<stage::DragTool> fridgeSpray, fridgeSponge;
     // Plates and cabinet; the cloth's gate also serves the spray that ends the level.
     Gate plateSpongeGate[kPlates] = {0, 0, 0}, rinseGate[kPlates] = {0, 0, 0}, platesTickGate = 0;
     int32_t plateIndex = 0;
-    std::unique_ptr<DragTool> plateSponge[kPlates];
+    std::unique_ptr<stage::DragTool> plateSponge[kPlates];
     Gate clothGate = 0;
-    std::unique_ptr<DragTool> cloth;
+    std::unique_ptr<stage::DragTool> cloth;
 
     // Never called by the kitchen: the grid table stays empty.
     void gridFun();
@@ -44,8 +44,8 @@ public:
 
 protected:
     void prepareNodes() override;
-    OpeningValues openingValues() override;
-    ClosingValues closingValues() override;
+    stage::OpeningValues openingValues() override;
+    stage::ClosingValues closingValues() override;
     void buildOwnStages() override;
     void fillTouchChains() override;
 

@@ -21,14 +21,14 @@ public:
     std::array<Gate, 30> gates{};
     Gate& gate(int g);
 
-    std::unique_ptr<DecorationPicker> decoration;
-    std::array<std::unique_ptr<DragTool>, 4> floorTools;                    // cleaner, brush, shower, wiper
-    std::array<std::array<std::unique_ptr<DragTool>, 3>, 3> fixtureTools;  // [basin, commode, tub][tool]
+    std::unique_ptr<stage::DecorationPicker> decoration;
+    std::array<std::unique_ptr<stage::DragTool>, 4> floorTools;                           // cleaner, brush, shower, wiper
+    std::array<std::array<std::unique_ptr<stage::DragTool>, 3>, 3> fixtureTools;         // [basin, commode, tub][tool]
 
 protected:
     void prepareNodes() override;
-    OpeningValues openingValues() override;
-    ClosingValues closingValues() override;
+    stage::OpeningValues openingValues() override;
+    stage::ClosingValues closingValues() override;
     void buildOwnStages() override;
     void fillTouchChains() override;
 
@@ -44,7 +44,7 @@ private:
         LevelFrame::ScrubLayers layers;
         std::function<void()> onDone;
     };
-    DragTool::Setup toolSetup(int t, const ToolUse& use);
+    stage::DragTool::Setup toolSetup(int t, const ToolUse& use);
     void buildFloor();
     void buildFixtures();
     void buildDecoration();

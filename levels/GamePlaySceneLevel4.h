@@ -17,13 +17,13 @@ public:
     void gridFun();
     void gridFunOut();
 
-    std::unique_ptr<DecorationPicker> decoration;
+    std::unique_ptr<stage::DecorationPicker> decoration;
 
     // Seed planting: the digger, the seed bag and the watering tool, three taps each.
-    std::unique_ptr<TapSeries> digging, seeding, watering;
+    std::unique_ptr<stage::TapSeries> digging, seeding, watering;
     // Chair, table cloth and the fisher fountain.
-    std::unique_ptr<PieceSet> chair, cloth;
-    std::unique_ptr<TapSeries> fisherTaps;
+    std::unique_ptr<stage::PieceSet> chair, cloth;
+    std::unique_ptr<stage::TapSeries> fisherTaps;
     Gate brokenChairGate = 0, pipeGate = 0;
     // The tick button is one node; each confirmation has its own gate.
     Gate chairTickGate = 0, clothTickGate = 0, fisherTickGate = 0, decorationTickGate = 0;
@@ -32,8 +32,8 @@ public:
 
 protected:
     void prepareNodes() override;
-    OpeningValues openingValues() override;
-    ClosingValues closingValues() override;
+    stage::OpeningValues openingValues() override;
+    stage::ClosingValues closingValues() override;
     void buildOwnStages() override;
     void fillTouchChains() override;
 

@@ -13,6 +13,7 @@
 #include "promotion/OverlayPoll.h"
 
 using namespace engine;
+using namespace stage;
 
 namespace {
 
@@ -22,6 +23,9 @@ EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatch
 }  // namespace
 
 // ---------------------------------------------------------------------------------------- Steps
+
+namespace stage {
+
 
 Steps& Steps::wait(double seconds) {
     if (seconds > 0) actions_.push_back(DelayTime::create(seconds));
@@ -60,6 +64,8 @@ Steps& Steps::pointAndArm(LevelFrame& level, Vec2 point, Gate& gate) {
 FiniteTimeAction* Steps::build() const { return Sequence::create(actions_); }
 
 void Steps::runOn(Node* node) const { node->runAction(build()); }
+
+}  // namespace stage
 
 // ------------------------------------------------------------------------------------- building
 

@@ -18,7 +18,15 @@
 #include "promotion/loadAd.h"
 #include "shell/ScreenKit.h"
 
+class LevelFrame;
+
+// The level mechanisms: gates, the touch chains' claims, timed steps, and (levels/Stages.h,
+// levels/SharedStages.h, levels/DecorationPicker.h) the stages built from them.
+namespace stage {
+
 using Gate = uint8_t;  // 1 = the target accepts a touch now (or: is carried now, for drag flags)
+
+}  // namespace stage
 
 // How a work panel is hidden at the start, and how panel 1 is shown by the intro.
 enum class PanelHiding { Invisible, ScaleZero };
@@ -51,10 +59,7 @@ const LevelConfig& levelConfig(int number);
 // A random clip of a sound folder: folder + (first + rand() % count) + ".mp3", one rand() call.
 std::string randomSound(const std::string& folder, int count, int first = 0);
 
-class OpeningStages;
-class ClosingStages;
-struct OpeningValues;
-struct ClosingValues;
+namespace stage {
 
 // What a gate test of the touch-began chain decided.
 enum class Claim { FallThrough, ClaimNow, RefuseNow };
@@ -69,7 +74,7 @@ public:
     // The next target is pointed out and armed: its hint loop starts, or the hand pointer is shown
     // at its hint point, and its gate opens.
     Steps& hintAndArm(engine::ActionTimeline* timeline, std::string hint, Gate& gate);
-    Steps& pointAndArm(class LevelFrame& level, engine::Vec2 point, Gate& gate);
+    Steps& pointAndArm(LevelFrame& level, engine::Vec2 point, Gate& gate);
     engine::FiniteTimeAction* build() const;
     void runOn(engine::Node* node) const;
 
@@ -77,8 +82,20 @@ private:
     std::vector<engine::FiniteTimeAction*> actions_;
 };
 
+class OpeningStages;
+class ClosingStages;
+struct OpeningValues;
+struct ClosingValues;
+
+}  // namespace stage
+
 class LevelFrame : public engine::Layer, public loadAd {
 public:
+    // The mechanism types every level uses, by their short names.
+    using Gate = stage::Gate;
+    using Claim = stage::Claim;
+    using Steps = stage::Steps;
+
     static constexpr float kTopBand = 544.f;
     static constexpr int kIdleLoopTag = 0x1d1e;
 
@@ -213,8 +230,8 @@ public:
     std::function<void()> onIntroDone;
 
     // --- the shared stages every level opens and closes with, built by the frame from its values
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
+    std::unique_ptr<stage::OpeningStages> opening;
+    std::unique_ptr<stage::ClosingStages> closing;
 
     // --- frame state
     Gate busy = 0;
@@ -254,8 +271,8 @@ protected:
     // its own nodes prepared, the values of the shared opening and closing stages, its own stages,
     // and its touch chain order (fillTouchChains calls opening->addTo() and the closing's adds).
     virtual void prepareNodes() {}
-    virtual OpeningValues openingValues();
-    virtual ClosingValues closingValues();
+    virtual stage::OpeningValues openingValues();
+    virtual stage::ClosingValues closingValues();
     virtual void buildOwnStages() = 0;
     virtual void fillTouchChains() = 0;
 

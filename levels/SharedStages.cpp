@@ -2,6 +2,8 @@
 
 using namespace engine;
 
+namespace stage {
+
 void runTimed(Node* node, const std::vector<TimedStep>& steps) {
     Steps sequence;
     double now = 0;
@@ -427,3 +429,5 @@ void ClosingStages::addBoxTo() {
     level_.onBegan(tickTap(level_, giftTickGate, [this] { closeGift(); }));
     level_.onBegan(oneShotTap(level_, sprayGateUsed(), spray_, [this] { spray(); }));
 }
+
+}  // namespace stage

@@ -9,6 +9,8 @@
 
 #include "levels/Stages.h"
 
+namespace stage {
+
 // A timed scene written as points in time from its start (the steps are spaced by waits).
 struct TimedStep {
     double at;
@@ -151,3 +153,5 @@ private:
     engine::Node* box_ = nullptr;
     engine::Node* spray_ = nullptr;
 };
+
+}  // namespace stage

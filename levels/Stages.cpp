@@ -2,6 +2,8 @@
 
 using namespace engine;
 
+namespace stage {
+
 namespace {
 
 // A list of values a piece each: too short, it is a failed check, and lenient runs pad it with
@@ -423,3 +425,5 @@ LevelFrame::BeganTest DesignGrid::cells(Use& use) {
         return Claim::FallThrough;
     };
 }
+
+}  // namespace stage

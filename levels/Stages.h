@@ -13,6 +13,8 @@
 
 #include "levels/LevelFrame.h"
 
+namespace stage {
+
 // A definition's required call-back, checked where the definition is handed over: missing, it is a
 // failed check naming the definition and the field, and lenient runs go on with one that does nothing
 // (or answers nothing).
@@ -232,3 +234,5 @@ private:
     std::array<engine::Node*, 6> cells_{};
     int page_ = 1;
 };
+
+}  // namespace stage

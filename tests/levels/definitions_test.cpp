@@ -10,6 +10,7 @@
 namespace {
 
 using engine::Vec2;
+using namespace stage;
 
 struct Broken {
     const char* name;
