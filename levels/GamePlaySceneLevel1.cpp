@@ -1,3 +1,15 @@
+// The room, stage by stage in play order, and where each stage's code stands. The level's nodes
+// are prepared in prepareNodes, its touch chain order is fillTouchChains.
+//   wand, cut scene, bin, objects put back   OpeningStages (levels/SharedStages.cpp); openingValues
+//   floor: brush (btn2), wiper (btn3)        ClosingStages::addFloorTo; closingValues
+//   curtain (btn4): patch, stitches, design  buildCurtain, openCurtain, patchPlaced, stitched, patchPicked,
+//                                            patchConfirmed
+//   ice and fish (btn5)                      buildIce, openIce, hammerHit, buildFish, fishIn
+//   lamp (place3), its design                buildLamp, openLamp, lampPicked, lampConfirmed
+//   mirror                                   buildMirror, openMirror, mirrorConfirmed
+//   three dusty areas                        buildCloth, clothDone
+//   crack painted over                       buildPaint, paintDone
+//   gift box, spray                          ClosingStages::addBoxTo
 #include "levels/GamePlaySceneLevel1.h"
 
 using namespace engine;

@@ -1,3 +1,15 @@
+// The kitchen, stage by stage in play order, and where each stage's code stands. The level's nodes
+// (and the clock) are prepared in prepareNodes, its touch chain order is fillTouchChains.
+//   wand, cut scene, bin, objects put back   OpeningStages (levels/SharedStages.cpp); openingValues
+//   floor: brush (btn2), wiper (btn3)        ClosingStages::addFloorTo; closingValues
+//   wall (btn4): water, mortar mixed, filled buildWall, openWall, jugPoured, mixMortar, mixConfirmed,
+//   and smoothed, pattern chosen             scoopMortar, crackFilled, wallSmoothed, wallPicked, wallConfirmed
+//   hinge (btn5): nails, hammer              buildHinge, openHinge, hammerTap; its tick in fillTouchChains
+//   fridge: door, bin, spray, sponge         buildFridge, openFridge, openFridgeBin, fridgeItemBinned,
+//                                            fridgeSprayed, fridgeWiped, fridgeConfirmed
+//   three plates washed                      buildPlates, plateScrubbed, rinseTap, rinse, platesConfirmed
+//   cabinet dusted                           buildCloth, cabinetDusted, sprayNotYet
+//   gift box, spray (the cloth's gate)       ClosingStages::addBoxTo
 #include "levels/GamePlaySceneLevel2.h"
 
 using namespace engine;

@@ -1,3 +1,10 @@
+// The washroom, stage by stage in play order, and where each stage's code stands. The level's nodes
+// are prepared in prepareNodes, its touch chain order is fillTouchChains.
+//   wand, cut scene, bin, objects put back   OpeningStages (levels/SharedStages.cpp); openingValues
+//   floor: cleaner, brush, shower, wiper     toolSetup, buildFloor, floorToolDone
+//   basin, commode, tub close-ups            buildFixtures, openFixture, fixtureToolDone, fixtureConfirmed
+//   three spots decorated                    buildDecoration (DecorationPicker)
+//   gift box, spray                          ClosingStages::addBoxTo; closingValues
 #include "levels/GamePlaySceneLevel3.h"
 
 using namespace engine;

@@ -22,8 +22,8 @@ public:
     Gate& gate(int g);
 
     std::unique_ptr<stage::DecorationPicker> decoration;
-    std::array<std::unique_ptr<stage::DragTool>, 4> floorTools;                           // cleaner, brush, shower, wiper
-    std::array<std::array<std::unique_ptr<stage::DragTool>, 3>, 3> fixtureTools;         // [basin, commode, tub][tool]
+    std::array<std::unique_ptr<stage::DragTool>, 4> floorTools;                    // cleaner, brush, shower, wiper
+    std::array<std::array<std::unique_ptr<stage::DragTool>, 3>, 3> fixtureTools;  // [basin, commode, tub][tool]
 
 protected:
     void prepareNodes() override;

@@ -1,3 +1,13 @@
+// The garden, stage by stage in play order, and where each stage's code stands. The level's nodes
+// are prepared in prepareNodes, its touch chain order is fillTouchChains.
+//   wand, cut scene, bin, objects put back   OpeningStages (levels/SharedStages.cpp); openingValues
+//   floor: brush, wiper, cutter (btn2-btn4)  ClosingStages::addFloorTo; closingValues
+//   three holes dug, seeded, watered (btn5)  buildSeedPlanting, openBed, planted
+//   chair mended                             buildChairAndCloth, openChair, chairConfirmed
+//   table cloth laid                         buildChairAndCloth, clothConfirmed
+//   fisher fountain                          fisherTapped, pipeTapped, fisherConfirmed
+//   chair, table and cloth decorated         buildDecoration (DecorationPicker)
+//   gift box, spray                          ClosingStages::addBoxTo
 #include "levels/GamePlaySceneLevel4.h"
 
 using namespace engine;

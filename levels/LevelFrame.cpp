@@ -465,7 +465,8 @@ void LevelFrame::openPanel(const PanelOpening& panelOpening, std::function<void(
     Steps steps;
     steps.wait(panelOpening.leadIn).then([this, k] { fadePanel(k, true); }).wait(2);
     if (!panelOpening.entrance.empty())
-        steps.then([this, k, entrance = panelOpening.entrance] { screen::play(panelTimeline(k), entrance, false); }).wait(2);
+        steps.then([this, k, entrance = panelOpening.entrance] { screen::play(panelTimeline(k), entrance, false); })
+            .wait(2);
     auto waiting = [stillWaiting = panelOpening.stillWaiting] { return !stillWaiting || stillWaiting(); };
     steps.then([this, k, hint = panelOpening.hint, waiting] {
         if (waiting()) screen::play(panelTimeline(k), hint, true);

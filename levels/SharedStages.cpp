@@ -46,7 +46,8 @@ ClosingValues checked(ClosingValues values) {
 
 }  // namespace
 
-OpeningStages::OpeningStages(LevelFrame& level, OpeningValues values) : level_(level), values_(checked(std::move(values))) {
+OpeningStages::OpeningStages(LevelFrame& level, OpeningValues values)
+    : level_(level), values_(checked(std::move(values))) {
     for (int k = 1; k <= 5; ++k) trayButtons[k] = level_.child("btn" + std::to_string(k));
     btnGrid_ = level_.child("btnGrid");
     buildWand();

@@ -71,7 +71,8 @@ public:
         bool stopPieceActions = true;
         bool raiseWhileCarried = true;  // local z-order 1 on every move; else the piece keeps its own
         std::function<void(int k)> onPick;  // park a panel, show an outline or the hand pointer
-        std::function<void(PieceSet&, int k)> onDrop;  // after the drag flag and gate are cleared, hand hidden (required)
+        // After the drag flag and gate are cleared, hand hidden (required).
+        std::function<void(PieceSet&, int k)> onDrop;
         std::function<void(int k)> hint;    // restarts piece k's hint after a drag return (required)
         std::function<void(int k)> onReturn;  // first steps of a drag return, before the glide home
         std::vector<engine::Vec2> homes;    // empty: the pieces' positions now

@@ -1,4 +1,5 @@
-// The level selection: a board for each level of the level table, home, more games and the sound button, behind the entry banner.
+// The level selection: a board for each level of the level table, home, more games and the sound
+// button, behind the entry banner.
 #pragma once
 #include <functional>
 #include <vector>
