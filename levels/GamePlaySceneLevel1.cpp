@@ -48,10 +48,7 @@ OpeningValues GamePlaySceneLevel1::openingValues() {
 
 ClosingValues GamePlaySceneLevel1::closingValues() {
     ClosingValues values;
-    values.tools = {
-        {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
-        {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
-    };
+    values.tools = {kFloorBrush, kFloorWiper};
     return values;
 }
 

@@ -31,10 +31,7 @@ OpeningValues GamePlaySceneLevel2::openingValues() {
 
 ClosingValues GamePlaySceneLevel2::closingValues() {
     ClosingValues values;
-    values.tools = {
-        {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
-        {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
-    };
+    values.tools = {kFloorBrush, kFloorWiper};
     values.sprayGate = &clothGate;
     return values;
 }

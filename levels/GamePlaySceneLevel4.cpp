@@ -47,8 +47,8 @@ OpeningValues GamePlaySceneLevel4::openingValues() {
 ClosingValues GamePlaySceneLevel4::closingValues() {
     ClosingValues values;
     values.tools = {
-        {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
-        {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
+        kFloorBrush,
+        kFloorWiper,
         {4, "cutter", {"grassCut"}, {}, "cutterPart", "sounds/tool/grass.mp3", true},
     };
     values.hasShinePart = false;

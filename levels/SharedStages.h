@@ -97,6 +97,9 @@ struct FloorTool {
     std::string loopSound;
     bool particleInTool = false;  // the particle is the tool's own child, else a root node
 };
+// The floor tools most levels start their closing with, under tray buttons 2 and 3.
+inline const FloorTool kFloorBrush{2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"};
+inline const FloorTool kFloorWiper{3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"};
 
 // Required: a tray button (1 to 5) for every floor tool, a home and a frame for every box dot.
 struct ClosingValues {
