@@ -479,14 +479,7 @@ void LevelFrame::openPanel(const PanelOpening& panelOpening, std::function<void(
 }
 
 void LevelFrame::closePanel(int k, double leadIn, std::function<void()> closed) {
-    Steps()
-        .wait(leadIn)
-        .then([this, k] { fadePanel(k, false); })
-        .wait(2)
-        .then([this, k] { panel(k)->setScale(0); })
-        .wait(1.5)
-        .then(std::move(closed))
-        .runOn(this);
+    swapPanels(k, 0, {.leadIn = leadIn}).then(std::move(closed)).runOn(this);
 }
 
 Steps LevelFrame::swapPanels(int from, int to, const SwapTiming& timing) {
