@@ -2,6 +2,7 @@
 // breaking one requirement: strict runs stop at the definition with a message naming what is
 // missing; lenient runs log that message and play on, the broken part left out of play.
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "level_fixture.h"
@@ -19,6 +20,8 @@ struct Broken {
     std::function<std::shared_ptr<void>(GamePlaySceneLevel1&, Gate&)> build;
     bool dragged = false;  // a drag tool: lenient runs arm it and carry it onto its target
 };
+
+void PrintTo(const Broken& broken, std::ostream* os) { *os << broken.name; }
 
 engine::Sprite* spriteAt(engine::Node* parent, Vec2 at) {
     auto* sprite = engine::Sprite::create("home.png");
