@@ -1,9 +1,10 @@
 #include "levels/DecorationPicker.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 using namespace engine;
+
+namespace stage {
 
 namespace {
 
@@ -13,6 +14,8 @@ std::string numbered(const std::string& stem, int n) { return stem + std::to_str
 
 DecorationPicker::DecorationPicker(LevelFrame& level, DecorationValues values)
     : level_(level), values_(std::move(values)) {
+    ENGINE_CHECK(!values_.folderPrefix.empty(), "decoration values have no folder prefix");
+    if (!requirePointer(values_.tickGate, "decoration values", "tick gate")) values_.tickGate = &unusedTickGate_;
     // Every category needs a folder slot: more categories than slots are not offered.
     values_.categories = std::clamp(values_.categories, 0, kFolderSlots);
     values_.pages = std::max(values_.pages, 0);
@@ -65,6 +68,11 @@ void DecorationPicker::buildThumbnails() {
 }
 
 Sprite* DecorationPicker::thumbnail(int category, int page, int column) const {
+    const bool inRange = category >= 0 && category < values_.categories && page >= 0 && page < values_.pages &&
+                         column >= 0 && column < values_.cellsPerPage;
+    if (!ENGINE_CHECK(inRange, "no decoration thumbnail %d/%d/%d (%d categories, %d pages, %d columns)", category,
+                      page, column, values_.categories, values_.pages, values_.cellsPerPage))
+        return thumbnails_.empty() ? nullptr : thumbnails_[0];
     return thumbnails_[size_t((category * values_.pages + page) * values_.cellsPerPage + column)];
 }
 
@@ -152,7 +160,7 @@ Claim DecorationPicker::pick(Vec2 point) {
                 level_.selectionSound();
                 dragging = 1;
             }
-            level_.playEffect("sounds/dressUp/" + std::to_string(rand() % 5 + 1) + ".mp3");
+            level_.playEffect(randomSound("sounds/dressUp/", 5, 1));
             hideThumbnails();
             grid_->setVisible(false);
             return Claim::FallThrough;
@@ -173,8 +181,7 @@ void DecorationPicker::apply() {
     const int c = pickedCategory;
     pending[c] = 0;
     if (std::all_of(pending.begin(), pending.end(), [](Gate g) { return g == 0; })) {
-        level_.tickButton->setVisible(true);
-        *values_.tickGate = 1;
+        level_.showTick(*values_.tickGate);
     }
     picked = dragging = 0;
     hands_[c]->setVisible(false);
@@ -195,7 +202,7 @@ void DecorationPicker::apply() {
         .then([this] {
             level_.playEffect("sounds/completion.mp3");
             level_.burst();
-            level_.playEffect("sounds/expressions/" + std::to_string(rand() % 9) + ".mp3");
+            level_.playEffect(randomSound("sounds/expressions/", 9));
         })
         .wait(3.333)
         .wait(1)
@@ -227,3 +234,5 @@ void DecorationPicker::addTo() {
     level_.onMoved(drag());
     level_.onEnded(release());
 }
+
+}  // namespace stage

@@ -13,11 +13,14 @@
 
 #include "levels/Stages.h"
 
+namespace stage {
+
 struct DecorationTarget {
     engine::Node* node = nullptr;
     bool show = true;  // made visible by an apply (false: only its picture changes)
 };
 
+// Required: the folder prefix and the tick gate.
 struct DecorationValues {
     std::string folderPrefix;  // folder of category c: prefix + c + "/"
     int categories = 3;
@@ -55,6 +58,7 @@ public:
 
     // The grid shows the current page of the current category.
     void showCurrentPage();
+    // A failed check out of range (lenient runs get the first thumbnail).
     engine::Sprite* thumbnail(int category, int page, int column) const;
     const std::string& folder(int category) const { return folders[category]; }
     engine::Node* grid() const { return grid_; }
@@ -87,4 +91,7 @@ private:
     std::vector<engine::Node*> buttons_, frames_, hands_;
     std::vector<engine::Vec2> glideTargets_;
     std::vector<engine::Sprite*> thumbnails_;  // [category][page][column], flattened
+    Gate unusedTickGate_ = 0;  // stands in for a missing tick gate
 };
+
+}  // namespace stage

@@ -1,17 +1,21 @@
+// The room, stage by stage in play order, and where each stage's code stands. The level's nodes
+// are prepared in prepareNodes, its touch chain order is fillTouchChains.
+//   wand, cut scene, bin, objects put back   OpeningStages (levels/SharedStages.cpp); openingValues
+//   floor: brush (btn2), wiper (btn3)        ClosingStages::addFloorTo; closingValues
+//   curtain (btn4): patch, stitches, design  buildCurtain, openCurtain, patchPlaced, stitched, patchPicked,
+//                                            patchConfirmed
+//   ice and fish (btn5)                      buildIce, openIce, hammerHit, buildFish, fishIn
+//   lamp (place3), its design                buildLamp, openLamp, lampPicked, lampConfirmed
+//   mirror                                   buildMirror, openMirror, mirrorConfirmed
+//   three dusty areas                        buildCloth, clothDone
+//   crack painted over                       buildPaint, paintDone
+//   gift box, spray                          ClosingStages::addBoxTo
 #include "levels/GamePlaySceneLevel1.h"
 
 using namespace engine;
+using namespace stage;
 
 namespace {
-
-ClosingValues closingValues() {
-    ClosingValues values;
-    values.tools = {
-        {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
-        {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
-    };
-    return values;
-}
 
 const Vec2 kPatchHome{671, 180};
 const Vec2 kPatchHand{550, 370};
@@ -31,17 +35,24 @@ const Vec2 kPaintHand{266, 430};
 
 }  // namespace
 
-void GamePlaySceneLevel1::buildStages() {
-    prepareRoomNodes();
-    OpeningValues opened;
-    opened.cutSceneCleanUp = [this] {
+OpeningValues GamePlaySceneLevel1::openingValues() {
+    OpeningValues values;
+    values.cutSceneCleanUp = [this] {
         child("sideWinDust")->setOpacity(255);
         brokenMirror_->setVisible(true);
         child("window1")->setVisible(true);
         child("window2")->setVisible(true);
     };
-    opening = std::make_unique<OpeningStages>(*this, opened);
-    closing = std::make_unique<ClosingStages>(*this, *opening, closingValues());
+    return values;
+}
+
+ClosingValues GamePlaySceneLevel1::closingValues() {
+    ClosingValues values;
+    values.tools = {kFloorBrush, kFloorWiper};
+    return values;
+}
+
+void GamePlaySceneLevel1::buildOwnStages() {
     buildCurtain();
     buildIce();
     buildFish();
@@ -49,10 +60,9 @@ void GamePlaySceneLevel1::buildStages() {
     buildMirror();
     buildCloth();
     buildPaint();
-    addStagesTo();
 }
 
-void GamePlaySceneLevel1::prepareRoomNodes() {
+void GamePlaySceneLevel1::prepareNodes() {
     bg2_ = child("bg2");
     brokenMirror_ = childOf(bg2_, "brokenMirror");
     brokenMirror_->setVisible(false);
@@ -75,7 +85,7 @@ void GamePlaySceneLevel1::prepareRoomNodes() {
 // -------------------------------------------------------------------------------- the wiring
 
 // The chain order of the room; the carried targets join the moved and ended chains in the same order.
-void GamePlaySceneLevel1::addStagesTo() {
+void GamePlaySceneLevel1::fillTouchChains() {
     opening->addTo();
     closing->addFloorTo();
     onBegan(oneShotTap(*this, trayGate[4], opening->trayButtons[4], [this] { openCurtain(); }));
@@ -99,10 +109,10 @@ void GamePlaySceneLevel1::addStagesTo() {
     closing->addBoxTo();
 }
 
-void GamePlaySceneLevel1::openCloseUp(const PanelOpening& opening, std::function<void()> armed) {
+void GamePlaySceneLevel1::openCloseUp(const PanelOpening& closeUp, std::function<void()> armed) {
     stopTrail();
     hideHand();
-    openPanel(opening, std::move(armed));
+    openPanel(closeUp, std::move(armed));
 }
 
 // ---------------------------------------------------------------------------------- curtain
@@ -179,8 +189,7 @@ void GamePlaySceneLevel1::patchPicked(int n) {
     curtainPatch->setVisible(true);
     setPicture(curtain, "level1/c.png");
     child("cstar")->setVisible(true);
-    tickButton->setVisible(true);
-    patchTickGate = 1;
+    showTick(patchTickGate);
 }
 
 void GamePlaySceneLevel1::patchConfirmed() {
@@ -211,7 +220,7 @@ void GamePlaySceneLevel1::buildIce() {
             park(panelTimeline(2), 110);
             showHand(kHammerHand[b - 1]);
         };
-        setup.hint = [this, b](int) { play(panelTimeline(2), "hammer" + std::to_string(b), true); };
+        setup.hint = [this, b](int) { screen::play(panelTimeline(2), "hammer" + std::to_string(b), true); };
         setup.onDrop = [this, b](PieceSet&, int k) { hammerHit(b, k); };
         hammerHits[b - 1] = std::make_unique<PieceSet>(*this, std::move(setup));
     }
@@ -229,7 +238,7 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
     Node* ice = childOf(panel(2), "ice" + std::to_string(block));
     Steps steps;
     steps.then([this, block] {
-             play(panelTimeline(2), "hammerMove" + std::to_string(block), false);
+             screen::play(panelTimeline(2), "hammerMove" + std::to_string(block), false);
              playEffect("sounds/tool/wrench.mp3", true);
          })
         .wait(1.5)
@@ -239,7 +248,7 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
         steps.then([this, block, k] {
             stopAllEffect();
             voiceAndBurst();
-            play(panelTimeline(2), "hammer" + std::to_string(block), true);
+            screen::play(panelTimeline(2), "hammer" + std::to_string(block), true);
             hammerHits[block - 1]->arm(k + 1);
             touchOn();
         });
@@ -253,12 +262,12 @@ void GamePlaySceneLevel1::hammerHit(int block, int k) {
                 .append(completionSteps());
             if (block == 1) {
                 done.then([this] {
-                    play(panelTimeline(2), "hammer2", true);
+                    screen::play(panelTimeline(2), "hammer2", true);
                     hammerHits[1]->arm(0);
                     pickedPiece = 0;
                 });
             } else {
-                done.then([this] { play(panelTimeline(2), "hammerOut", false); })
+                done.then([this] { screen::play(panelTimeline(2), "hammerOut", false); })
                     .wait(2)
                     .hintAndArm(panelTimeline(2), "fish1", fishGate[0]);
             }
@@ -279,7 +288,7 @@ void GamePlaySceneLevel1::buildFish() {
             .parkFrame = kFishFrame[f - 1],
             .hand = kFishHand,
             .home = kFishHome[f - 1],
-            .hint = [this, f] { play(panelTimeline(2), "fish" + std::to_string(f), true); },
+            .hint = [this, f] { screen::play(panelTimeline(2), "fish" + std::to_string(f), true); },
             .onDone = [this, f] { fishIn(f); },
         });
     }
@@ -292,17 +301,11 @@ void GamePlaySceneLevel1::fishIn(int f) {
     } else {
         steps.wait(0.2)
             .then([this] {
-                play(panelTimeline(2), "fish", true);
-                play(aquarium_, "ani1", true);
+                screen::play(panelTimeline(2), "fish", true);
+                screen::play(aquarium_, "ani1", true);
             })
-            .wait(1.5)
-            .then([this] { fadePanel(2, false); })
-            .wait(1.5)
-            .then([this] {
-                panel(2)->setScale(0);
-                playMain("gridOut", false);
-            })
-            .wait(1.5)
+            .append(swapPanels(2, 0,
+                               {.leadIn = 1.5, .fadeOut = 1.5, .atSwap = [this] { playMain("gridOut", false); }}))
             .pointAndArm(*this, kLampHand, place3Gate);
     }
     steps.runOn(fish[f - 1]->node());
@@ -336,8 +339,7 @@ void GamePlaySceneLevel1::openLamp() {
 void GamePlaySceneLevel1::lampPicked(int n) {
     setPicture(childOf(panel(3), "fullLamp"), "level1/lamp/" + std::to_string(n) + ".png");
     setPicture(place3_, "level1/lamp/lamp/" + std::to_string(n) + ".png");
-    tickButton->setVisible(true);
-    lampTickGate = 1;
+    showTick(lampTickGate);
 }
 
 void GamePlaySceneLevel1::lampConfirmed() {
@@ -359,10 +361,7 @@ void GamePlaySceneLevel1::buildMirror() {
     setup.settleExtraWait = 0.1;
     setup.index = &pickedPiece;
     setup.beforeCompletion = [this] { brokenMirror_->setVisible(false); };
-    setup.onComplete = [this] {
-        tickButton->setVisible(true);
-        mirrorTickGate = 1;
-    };
+    setup.onComplete = [this] { showTick(mirrorTickGate); };
     mirror = makeAssembly(*this, setup);
 }
 

@@ -10,34 +10,34 @@ class GamePlaySceneLevel1 : public LevelScene<GamePlaySceneLevel1> {
 public:
     GamePlaySceneLevel1() : LevelScene(1) {}
 
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
-
     // Curtain
     Gate patchGate = 0, patchTickGate = 0;
     int32_t needleCount = 0;
-    std::unique_ptr<DragTool> patch;
-    std::unique_ptr<TapSeries> needle;
-    std::unique_ptr<DesignGrid> grid;
-    DesignGrid::Use patchCells, lampCells;
+    std::unique_ptr<stage::DragTool> patch;
+    std::unique_ptr<stage::TapSeries> needle;
+    std::unique_ptr<stage::DesignGrid> grid;
+    stage::DesignGrid::Use patchCells, lampCells;
     // Ice and fish
-    std::unique_ptr<PieceSet> hammerHits[2];
+    std::unique_ptr<stage::PieceSet> hammerHits[2];
     Gate fishGate[2] = {0, 0};
-    std::unique_ptr<DragTool> fish[2];
+    std::unique_ptr<stage::DragTool> fish[2];
     // Lamp and mirror
     Gate place3Gate = 0, lampTickGate = 0, brokenMirrorGate = 0, mirrorTickGate = 0;
-    std::unique_ptr<PieceSet> lamp, mirror;
+    std::unique_ptr<stage::PieceSet> lamp, mirror;
     // Cloth and crack
     Gate clothGate[3] = {0, 0, 0};
-    std::unique_ptr<DragTool> cloth[3];
+    std::unique_ptr<stage::DragTool> cloth[3];
     Gate paintBrushGate = 0;
-    std::unique_ptr<DragTool> paintBrush;
+    std::unique_ptr<stage::DragTool> paintBrush;
 
 protected:
-    void buildStages() override;
+    void prepareNodes() override;
+    stage::OpeningValues openingValues() override;
+    stage::ClosingValues closingValues() override;
+    void buildOwnStages() override;
+    void fillTouchChains() override;
 
 private:
-    void prepareRoomNodes();
     void buildCurtain();
     void buildIce();
     void buildFish();
@@ -45,7 +45,6 @@ private:
     void buildMirror();
     void buildCloth();
     void buildPaint();
-    void addStagesTo();
 
     void openCurtain();
     void patchPlaced();
@@ -63,7 +62,7 @@ private:
     void clothDone(int area);
     void paintDone();
     // The taps that open a close-up: the finger trail stopped and the hand pointer hidden first.
-    void openCloseUp(const PanelOpening& opening, std::function<void()> armed);
+    void openCloseUp(const PanelOpening& closeUp, std::function<void()> armed);
 
     engine::Node* bg2_ = nullptr;
     engine::Node* brokenMirror_ = nullptr;

@@ -1,12 +1,21 @@
+// The kitchen, stage by stage in play order, and where each stage's code stands. The level's nodes
+// (and the clock) are prepared in prepareNodes, its touch chain order is fillTouchChains.
+//   wand, cut scene, bin, objects put back   OpeningStages (levels/SharedStages.cpp); openingValues
+//   floor: brush (btn2), wiper (btn3)        ClosingStages::addFloorTo; closingValues
+//   wall (btn4): water, mortar mixed, filled buildWall, openWall, jugPoured, mixMortar, mixConfirmed,
+//   and smoothed, pattern chosen             scoopMortar, crackFilled, wallSmoothed, wallPicked, wallConfirmed
+//   hinge (btn5): nails, hammer              buildHinge, openHinge, hammerTap; its tick in fillTouchChains
+//   fridge: door, bin, spray, sponge         buildFridge, openFridge, openFridgeBin, fridgeItemBinned,
+//                                            fridgeSprayed, fridgeWiped, fridgeConfirmed
+//   three plates washed                      buildPlates, plateScrubbed, rinseTap, rinse, platesConfirmed
+//   cabinet dusted                           buildCloth, cabinetDusted, sprayNotYet
+//   gift box, spray (the cloth's gate)       ClosingStages::addBoxTo
 #include "levels/GamePlaySceneLevel2.h"
 
-#include <cstdlib>
-
 using namespace engine;
+using namespace stage;
 
-namespace {
-
-OpeningValues openingValues() {
+OpeningValues GamePlaySceneLevel2::openingValues() {
     OpeningValues values;
     values.itemCount = 7;
     values.itemPictureStem = "binItem/";
@@ -16,18 +25,18 @@ OpeningValues openingValues() {
     values.girlsOutAgain = true;
     // "place1" rests a little lower after a release than after the top band sends it back.
     values.objects = {{690, {183, 227}, {}, Vec2{183, 230}}, {795, {701, 230}}, {895, {455, 235}}};
+    values.cutSceneCleanUp = [this] { child("spider")->setOpacity(255); };
     return values;
 }
 
-ClosingValues closingValues(Gate* sprayGate) {
+ClosingValues GamePlaySceneLevel2::closingValues() {
     ClosingValues values;
-    values.tools = {
-        {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
-        {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
-    };
-    values.sprayGate = sprayGate;
+    values.tools = {kFloorBrush, kFloorWiper};
+    values.sprayGate = &clothGate;
     return values;
 }
+
+namespace {
 
 std::string numbered(const std::string& stem, int n, const char* suffix = "") {
     return stem + std::to_string(n) + suffix;
@@ -56,19 +65,17 @@ const Vec2 kClothHome{811, 132};
 
 }  // namespace
 
-void GamePlaySceneLevel2::buildStages() {
+void GamePlaySceneLevel2::prepareNodes() {
     prepareKitchenNodes();
     startClock();
-    OpeningValues opened = openingValues();
-    opened.cutSceneCleanUp = [this] { child("spider")->setOpacity(255); };
-    opening = std::make_unique<OpeningStages>(*this, opened);
-    closing = std::make_unique<ClosingStages>(*this, *opening, closingValues(&clothGate));
+}
+
+void GamePlaySceneLevel2::buildOwnStages() {
     buildWall();
     buildHinge();
     buildFridge();
     buildPlates();
     buildCloth();
-    addStagesTo();
 }
 
 void GamePlaySceneLevel2::prepareKitchenNodes() {
@@ -109,7 +116,7 @@ void GamePlaySceneLevel2::startClock() {
 }
 
 // The kitchen's chain order; the carried targets join the moved and ended chains in the same order.
-void GamePlaySceneLevel2::addStagesTo() {
+void GamePlaySceneLevel2::fillTouchChains() {
     opening->addTo();
     closing->addFloorTo();
 
@@ -257,10 +264,7 @@ void GamePlaySceneLevel2::mixMortar() {
         .wait(8.8)
         .then([this] { praise(); })
         .wait(2)
-        .then([this] {
-            tickButton->setVisible(true);
-            mixTickGate = 1;
-        })
+        .then([this] { showTick(mixTickGate); })
         .runOn(this);
 }
 
@@ -315,8 +319,7 @@ void GamePlaySceneLevel2::wallPicked(int n) {
     setPicture(wallPatternNode_, numbered("level2/walls/", n, ".png"));
     wallPatternNode_->setVisible(true);
     cement_->setOpacity(0);
-    tickButton->setVisible(true);
-    wallTickGate = 1;
+    showTick(wallTickGate);
 }
 
 void GamePlaySceneLevel2::wallConfirmed() {
@@ -368,7 +371,7 @@ void GamePlaySceneLevel2::hammerTap(int r) {
     hideHand();
     Steps steps;
     steps.then([this] {
-             play(panelTimeline(2), numbered("hammerMove", hammerRound + 1), false);
+             screen::play(panelTimeline(2), numbered("hammerMove", hammerRound + 1), false);
              playEffect("sounds/tool/wrench.mp3", true);
          })
         .wait(3.5)
@@ -379,10 +382,7 @@ void GamePlaySceneLevel2::hammerTap(int r) {
         steps.wait(0.5)
             .then([this] { setPicture(child("cabnet"), "level2/cabnet.png"); })
             .wait(1.5)
-            .then([this] {
-                tickButton->setVisible(true);
-                hingeTickGate = 1;
-            });
+            .then([this] { showTick(hingeTickGate); });
     }
     steps.runOn(this);
 }
@@ -415,7 +415,7 @@ void GamePlaySceneLevel2::buildFridge() {
         .hand = kSprayHand,
         .trayIcon = childOf(sprayButton, "item"),
         .home = kFridgeToolRest,
-        .hint = [timeline] { play(timeline, "btn2", true); },
+        .hint = [timeline] { screen::play(timeline, "btn2", true); },
         .particle = stoppedParticle(spray, "sprayPart"),
         .loopSound = "sounds/tool/spray.mp3",
         .onDone = [this] { fridgeSprayed(); },
@@ -432,7 +432,7 @@ void GamePlaySceneLevel2::buildFridge() {
         .hand = kSpongeHand,
         .trayIcon = childOf(spongeButton, "item"),
         .home = kFridgeToolRest,
-        .hint = [timeline] { play(timeline, "btn3", true); },
+        .hint = [timeline] { screen::play(timeline, "btn3", true); },
         .particle = stoppedParticle(fridge, "dustPart1"),
         .layers = {{childOf(fridge, "fridgeDust")}, {}},
         .loopSound = "sounds/tool/dust-clean.mp3",
@@ -451,7 +451,7 @@ void GamePlaySceneLevel2::openFridgeBin() {
     Steps()
         .wait(0.5)
         .then([this] {
-            play(panelTimeline(3), "binIn", false);
+            screen::play(panelTimeline(3), "binIn", false);
             playEffect("sounds/tool/binItem.mp3");
         })
         .wait(1.5)
@@ -473,7 +473,7 @@ void GamePlaySceneLevel2::fridgeItemBinned(int k) {
             fridgeItemDrop_->setVisible(true);
             setPicture(fridgeItemDrop_, numbered("fDust/", k + 1, ".png"));
             fridgeItems->piece(k)->setScale(0);
-            play(panelTimeline(3), "itemDrop", false);
+            screen::play(panelTimeline(3), "itemDrop", false);
             playEffect("sounds/tool/drag.mp3");
         })
         .wait(1)
@@ -481,7 +481,7 @@ void GamePlaySceneLevel2::fridgeItemBinned(int k) {
     if (count == kFridgeItems) {
         steps.then([this] {
             completionSteps()
-                .then([this] { play(panelTimeline(3), "binOut", false); })
+                .then([this] { screen::play(panelTimeline(3), "binOut", false); })
                 .wait(2)
                 .then([this] { fridgeItems->disarmAll(); })
                 .hintAndArm(panelTimeline(3), "btn2", fridgeSprayGate)
@@ -506,30 +506,17 @@ void GamePlaySceneLevel2::fridgeSprayed() {
 
 void GamePlaySceneLevel2::fridgeWiped() {
     fridgeSponge->scrubbedHome(1.5)
-        .then([this] {
-            tickButton->setVisible(true);
-            fridgeTickGate = 1;
-        })
+        .then([this] { showTick(fridgeTickGate); })
         .runOn(fridgeSponge->node());
 }
 
 void GamePlaySceneLevel2::fridgeConfirmed() {
     stopTrail();
     setPicture(fridgeDoor_, "level2/f.png");
-    Steps()
-        .wait(0.5)
-        .then([this] { fadePanel(3, false); })
-        .wait(2)
-        .then([this] {
-            panel(3)->setScale(0);
-            panel(4)->setScale(1);
-        })
-        .wait(1.5)
-        .then([this] { fadePanel(4, true); })
-        .wait(2)
+    swapPanels(3, 4, {.fadeIn = 2})
         .then([this] { panel(4)->setScale(1); })
         .wait(1)
-        .then([this] { play(panelTimeline(4), "plateIn", false); })
+        .then([this] { screen::play(panelTimeline(4), "plateIn", false); })
         .wait(2)
         .hintAndArm(panelTimeline(4), "spongeBlink", plateSpongeGate[0])
         .runOn(this);
@@ -554,7 +541,7 @@ void GamePlaySceneLevel2::buildPlates() {
             .hand = kPlateHand,
             .onPick = [this, p](Vec2) { plateIndex = p; },
             .home = kPlateSpongeHome,
-            .hint = [timeline] { play(timeline, "spongeBlink", true); },
+            .hint = [timeline] { screen::play(timeline, "spongeBlink", true); },
             .particle = soap,
             .layers = {{}, {plateSoap_}},
             .loopSound = "sounds/tool/water-clean.mp3",
@@ -573,7 +560,7 @@ void GamePlaySceneLevel2::plateScrubbed() {
         .then([this] {
             stopAllEffect();
             burst();
-            playEffect(numbered("sounds/expressions/", rand() % 9, ".mp3"));
+            playEffect(randomSound("sounds/expressions/", 9));
         })
         .wait(2)
         .then([this] {
@@ -593,7 +580,7 @@ LevelFrame::BeganTest GamePlaySceneLevel2::rinseTap() {
             rinseGate[p] = 0;
             stopTrail();
             hideHand();
-            restart(washedPart_);
+            screen::restart(washedPart_);
             setPicture(plate_, numbered("plate/", p + 1, ".png"));
             rinse(p + 1);
             return Claim::RefuseNow;
@@ -610,26 +597,23 @@ void GamePlaySceneLevel2::rinse(int p) {
         .then([this] { plateSoap_->runAction(FadeOut::create(3)); })
         .wait(4)
         .then([this] {
-            stop(washedPart_);
+            screen::stop(washedPart_);
             praise();
         })
         .wait(2)
-        .then([this] { play(panelTimeline(4), "plateOut", false); });
+        .then([this] { screen::play(panelTimeline(4), "plateOut", false); });
     if (p < kPlates) {
         steps.wait(1.5)
             .then([this] { setPicture(plate_, numbered("plate/plate1/", plateIndex + 2, ".png")); })
             .wait(0.5)
-            .then([this] { play(panelTimeline(4), "plateIn", false); })
+            .then([this] { screen::play(panelTimeline(4), "plateIn", false); })
             .wait(2)
             .then([this] {
-                play(panelTimeline(4), "spongeBlink", true);
+                screen::play(panelTimeline(4), "spongeBlink", true);
                 if (plateIndex + 1 < kPlates) plateSpongeGate[plateIndex + 1] = 1;
             });
     } else {
-        steps.wait(2).wait(1.5).then([this] {
-            tickButton->setVisible(true);
-            platesTickGate = 1;
-        });
+        steps.wait(2).wait(1.5).then([this] { showTick(platesTickGate); });
     }
     steps.runOn(this);
 }
@@ -664,7 +648,7 @@ void GamePlaySceneLevel2::buildCloth() {
 
 void GamePlaySceneLevel2::cabinetDusted() {
     cabinetDusted_ = true;
-    stop(dustPart_);
+    screen::stop(dustPart_);
     cloth->scrubbedHome(0.5)
         .then([this] { playMain("clothOut", false); })
         .wait(3)

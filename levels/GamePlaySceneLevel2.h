@@ -15,30 +15,27 @@ public:
     static constexpr int kPlates = 3;
     static constexpr int kFridgeItems = 6;
 
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
-
     // Wall
     Gate jugGate = 0, spoonMixGate = 0, mixTickGate = 0, spoonScoopGate = 0, spoonFillGate = 0,
          spoonSmoothGate = 0, wallTickGate = 0;
-    std::unique_ptr<DragTool> jug, spoonFill, spoonSmooth;
-    std::unique_ptr<DesignGrid> grid;
-    DesignGrid::Use wallCells;
+    std::unique_ptr<stage::DragTool> jug, spoonFill, spoonSmooth;
+    std::unique_ptr<stage::DesignGrid> grid;
+    stage::DesignGrid::Use wallCells;
     // Hinge
     Gate hingeTickGate = 0;
     int32_t hammerRound = 0;
-    std::unique_ptr<PieceSet> nails;
-    std::unique_ptr<TapSeries> hammer;
+    std::unique_ptr<stage::PieceSet> nails;
+    std::unique_ptr<stage::TapSeries> hammer;
     // Fridge
     Gate fridgeDoorGate = 0, fridgeBinGate = 0, fridgeSprayGate = 0, fridgeSpongeGate = 0, fridgeTickGate = 0;
-    std::unique_ptr<PieceSet> fridgeItems;
-    std::unique_ptr<DragTool> fridgeSpray, fridgeSponge;
+    std::unique_ptr<stage::PieceSet> fridgeItems;
+    std::unique_ptr<stage::DragTool> fridgeSpray, fridgeSponge;
     // Plates and cabinet; the cloth's gate also serves the spray that ends the level.
     Gate plateSpongeGate[kPlates] = {0, 0, 0}, rinseGate[kPlates] = {0, 0, 0}, platesTickGate = 0;
     int32_t plateIndex = 0;
-    std::unique_ptr<DragTool> plateSponge[kPlates];
+    std::unique_ptr<stage::DragTool> plateSponge[kPlates];
     Gate clothGate = 0;
-    std::unique_ptr<DragTool> cloth;
+    std::unique_ptr<stage::DragTool> cloth;
 
     // Never called by the kitchen: the grid table stays empty.
     void gridFun();
@@ -46,7 +43,11 @@ public:
     void onScreenShot();
 
 protected:
-    void buildStages() override;
+    void prepareNodes() override;
+    stage::OpeningValues openingValues() override;
+    stage::ClosingValues closingValues() override;
+    void buildOwnStages() override;
+    void fillTouchChains() override;
 
 private:
     void prepareKitchenNodes();
@@ -56,7 +57,6 @@ private:
     void buildFridge();
     void buildPlates();
     void buildCloth();
-    void addStagesTo();
 
     // 0.5 s after a tap the main timeline plays the step's animation once.
     Steps afterTap(const std::string& animation);

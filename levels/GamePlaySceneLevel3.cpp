@@ -1,6 +1,14 @@
+// The washroom, stage by stage in play order, and where each stage's code stands. The level's nodes
+// are prepared in prepareNodes, its touch chain order is fillTouchChains.
+//   wand, cut scene, bin, objects put back   OpeningStages (levels/SharedStages.cpp); openingValues
+//   floor: cleaner, brush, shower, wiper     toolSetup, buildFloor, floorToolDone
+//   basin, commode, tub close-ups            buildFixtures, openFixture, fixtureToolDone, fixtureConfirmed
+//   three spots decorated                    buildDecoration (DecorationPicker)
+//   gift box, spray                          ClosingStages::addBoxTo; closingValues
 #include "levels/GamePlaySceneLevel3.h"
 
 using namespace engine;
+using namespace stage;
 
 namespace {
 
@@ -43,7 +51,9 @@ const Vec2 kFixtureHand[3] = {{120, 330}, {390, 380}, {730, 360}};  // pointing 
 
 int fixtureGate(int f) { return GamePlaySceneLevel3::kBasinGate + 5 * f; }
 
-OpeningValues openingValues() {
+}  // namespace
+
+OpeningValues GamePlaySceneLevel3::openingValues() {
     OpeningValues values;
     values.itemCount = 6;
     values.itemPictureStem = "binItemsOne/";
@@ -54,13 +64,11 @@ OpeningValues openingValues() {
     return values;
 }
 
-ClosingValues closingValues() {
+ClosingValues GamePlaySceneLevel3::closingValues() {
     ClosingValues values;  // the floor has four tools of its own (below)
     values.giftTickHidesBox = false;
     return values;
 }
-
-}  // namespace
 
 Gate& GamePlaySceneLevel3::gate(int g) {
     if (g == 0) return trayGate[1];
@@ -69,17 +77,13 @@ Gate& GamePlaySceneLevel3::gate(int g) {
     return gates[g];
 }
 
-void GamePlaySceneLevel3::buildStages() {
-    prepareWashroomNodes();
-    opening = std::make_unique<OpeningStages>(*this, openingValues());
-    closing = std::make_unique<ClosingStages>(*this, *opening, closingValues());
+void GamePlaySceneLevel3::buildOwnStages() {
     buildFloor();
     buildFixtures();
     buildDecoration();
-    addToChains();
 }
 
-void GamePlaySceneLevel3::prepareWashroomNodes() {
+void GamePlaySceneLevel3::prepareNodes() {
     cleaner_ = child("cleaner");
     dropPart_ = stoppedParticle(cleaner_, "dropPart");
     dustPart1_ = stoppedParticle(levelRoot, "dustPart1");
@@ -103,7 +107,7 @@ void GamePlaySceneLevel3::prepareWashroomNodes() {
 
 // The chain order of the washroom; the carried targets join the moved and ended chains in the same
 // order, the dragged decoration last.
-void GamePlaySceneLevel3::addToChains() {
+void GamePlaySceneLevel3::fillTouchChains() {
     opening->addTo();
     for (auto& tool : floorTools) addDragTarget(*this, *tool);
     for (int f = 0; f < 3; ++f) {
@@ -123,7 +127,7 @@ void GamePlaySceneLevel3::cleanerOver(Node* area) {
     }
     // The loop-sound flag stays set: the drops stay silent until the tool goes home.
     setPicture(cleaner_, "level3/clean1.png");
-    stop(dropPart_);
+    screen::stop(dropPart_);
     stopAllEffect();
 }
 
@@ -207,7 +211,7 @@ void GamePlaySceneLevel3::buildFixtures() {
                 .area = foam,
                 .timeline = timeline,
                 .hand = fixture.hands[k],
-                .hint = [timeline, k] { play(timeline, "btn" + std::to_string(k + 1), true); },
+                .hint = [timeline, k] { screen::play(timeline, "btn" + std::to_string(k + 1), true); },
                 .layers = layers[k],
                 .onDone = [this, f, k] { fixtureToolDone(f, k); },
             });
@@ -227,11 +231,7 @@ void GamePlaySceneLevel3::openFixture(int f) {
     const int k = kFixtures[f].panel;
     stopTrail();
     hideHand();
-    panel(k)->setScale(1);
-    Steps()
-        .wait(0.5)
-        .then([this, k] { fadePanel(k, true); })
-        .wait(2.5)
+    swapPanels(0, k, {.pause = 0.5, .fadeIn = 2.5})
         .hintAndArm(panelTimeline(k), "btn1", gates[fixtureGate(f) + 1])
         .runOn(this);
 }
@@ -242,10 +242,7 @@ void GamePlaySceneLevel3::fixtureToolDone(int f, int k) {
         steps.hintAndArm(panelTimeline(kFixtures[f].panel), "btn" + std::to_string(k + 2),
                          gates[fixtureGate(f) + 2 + k]);
     } else {
-        steps.then([this, f] {
-            tickButton->setVisible(true);
-            gates[fixtureGate(f) + 4] = 1;
-        });
+        steps.then([this, f] { showTick(gates[fixtureGate(f) + 4]); });
     }
     steps.runOn(fixtureTools[f][k]->node());
 }

@@ -21,17 +21,18 @@ public:
     std::array<Gate, 30> gates{};
     Gate& gate(int g);
 
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
-    std::unique_ptr<DecorationPicker> decoration;
-    std::array<std::unique_ptr<DragTool>, 4> floorTools;                    // cleaner, brush, shower, wiper
-    std::array<std::array<std::unique_ptr<DragTool>, 3>, 3> fixtureTools;  // [basin, commode, tub][tool]
+    std::unique_ptr<stage::DecorationPicker> decoration;
+    std::array<std::unique_ptr<stage::DragTool>, 4> floorTools;                    // cleaner, brush, shower, wiper
+    std::array<std::array<std::unique_ptr<stage::DragTool>, 3>, 3> fixtureTools;  // [basin, commode, tub][tool]
 
 protected:
-    void buildStages() override;
+    void prepareNodes() override;
+    stage::OpeningValues openingValues() override;
+    stage::ClosingValues closingValues() override;
+    void buildOwnStages() override;
+    void fillTouchChains() override;
 
 private:
-    void prepareWashroomNodes();
     // Where and how a scrubbing tool is used: on the floor or in one fixture's close-up.
     struct ToolUse {
         Gate* gate;
@@ -43,11 +44,10 @@ private:
         LevelFrame::ScrubLayers layers;
         std::function<void()> onDone;
     };
-    DragTool::Setup toolSetup(int t, const ToolUse& use);
+    stage::DragTool::Setup toolSetup(int t, const ToolUse& use);
     void buildFloor();
     void buildFixtures();
     void buildDecoration();
-    void addToChains();
 
     void floorToolDone(int t);
     void openFixture(int f);

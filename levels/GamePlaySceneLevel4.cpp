@@ -1,6 +1,17 @@
+// The garden, stage by stage in play order, and where each stage's code stands. The level's nodes
+// are prepared in prepareNodes, its touch chain order is fillTouchChains.
+//   wand, cut scene, bin, objects put back   OpeningStages (levels/SharedStages.cpp); openingValues
+//   floor: brush, wiper, cutter (btn2-btn4)  ClosingStages::addFloorTo; closingValues
+//   three holes dug, seeded, watered (btn5)  buildSeedPlanting, openBed, planted
+//   chair mended                             buildChairAndCloth, openChair, chairConfirmed
+//   table cloth laid                         buildChairAndCloth, clothConfirmed
+//   fisher fountain                          fisherTapped, pipeTapped, fisherConfirmed
+//   chair, table and cloth decorated         buildDecoration (DecorationPicker)
+//   gift box, spray                          ClosingStages::addBoxTo
 #include "levels/GamePlaySceneLevel4.h"
 
 using namespace engine;
+using namespace stage;
 
 namespace {
 
@@ -15,8 +26,12 @@ const std::vector<Vec2> kClothHomes{{177, 372}, {177, 300}, {177, 214}, {177, 37
                                     {177, 214}, {177, 372}, {177, 300}, {177, 214}, {177, 214}};
 constexpr int kChairPanel = 2, kClothPanel = 3, kFisherPanel = 4;
 constexpr int kFisherSteps = 6;
+// One close-up gives way to the next with a longer pause than the frame's.
+const LevelFrame::SwapTiming kCloseUpSwap{.pauseAgain = 0.5};
 
-OpeningValues openingValues() {
+}  // namespace
+
+OpeningValues GamePlaySceneLevel4::openingValues() {
     OpeningValues values;
     values.itemPictureStem = "bin/";
     values.itemParticleStem = "itemPart";
@@ -29,19 +44,17 @@ OpeningValues openingValues() {
     return values;
 }
 
-ClosingValues closingValues() {
+ClosingValues GamePlaySceneLevel4::closingValues() {
     ClosingValues values;
     values.tools = {
-        {2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"},
-        {3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"},
+        kFloorBrush,
+        kFloorWiper,
         {4, "cutter", {"grassCut"}, {}, "cutterPart", "sounds/tool/grass.mp3", true},
     };
     values.hasShinePart = false;
     values.sprayPraiseAt = 7;
     return values;
 }
-
-}  // namespace
 
 // The three seed-planting tools tapped where they stand: the animations each tap plays, its
 // looping sound, and the hint loop that shows the tool is next (the digger has the hand pointer).
@@ -60,17 +73,13 @@ const char* const kWater = "sounds/tool/shower.mp3";
 
 }  // namespace
 
-void GamePlaySceneLevel4::buildStages() {
-    prepareGardenNodes();
-    opening = std::make_unique<OpeningStages>(*this, openingValues());
-    closing = std::make_unique<ClosingStages>(*this, *opening, closingValues());
+void GamePlaySceneLevel4::buildOwnStages() {
     buildSeedPlanting();
     buildChairAndCloth();
     buildDecoration();
-    fillTouchChains();
 }
 
-void GamePlaySceneLevel4::prepareGardenNodes() {
+void GamePlaySceneLevel4::prepareNodes() {
     Node* bed = child("backMud");
     for (int k = 1; k <= 3; ++k) childOf(bed, "hole" + std::to_string(k))->setVisible(true);
     chairBroken_ = child("chairBroken");
@@ -188,8 +197,7 @@ void GamePlaySceneLevel4::buildChairAndCloth() {
     chairSetup.index = &pickedPiece;
     chairSetup.beforeCompletion = [this] { stopAllEffect(); };
     chairSetup.onComplete = [this] {
-        tickButton->setVisible(true);
-        chairTickGate = 1;
+        showTick(chairTickGate);
         pickedPiece = 0;
     };
     chair = makeAssembly(*this, chairSetup);
@@ -210,12 +218,9 @@ void GamePlaySceneLevel4::buildChairAndCloth() {
     // The tenth piece's completion keeps the running effects.
     clothSetup.onComplete = [this] {
         Steps()
-            .then([this] { play(panelTimeline(kClothPanel), "binOut", false); })
+            .then([this] { screen::play(panelTimeline(kClothPanel), "binOut", false); })
             .wait(2)
-            .then([this] {
-                tickButton->setVisible(true);
-                clothTickGate = 1;
-            })
+            .then([this] { showTick(clothTickGate); })
             .runOn(this);
     };
     cloth = makeAssembly(*this, clothSetup);
@@ -233,48 +238,35 @@ void GamePlaySceneLevel4::openChair() {
               [this] { chair->arm(0); });
 }
 
-void GamePlaySceneLevel4::swapPanels(int from, int to, std::function<void()> opened) {
-    Steps()
-        .wait(0.5)
-        .then([this, from] { fadePanel(from, false); })
-        .wait(2)
-        .then([this, from, to] {
-            panel(from)->setScale(0);
-            panel(to)->setScale(1);
-        })
-        .wait(1.5)
-        .wait(0.5)
-        .then([this, to] { fadePanel(to, true); })
-        .wait(1)
-        .then(std::move(opened))
-        .runOn(this);
-}
-
 void GamePlaySceneLevel4::chairConfirmed() {
     stopTrail();
     setPicture(chairBroken_, "level3/six.png");
     pickedPiece = 0;
-    swapPanels(kChairPanel, kClothPanel, [this] {
-        play(panelTimeline(kClothPanel), "stick1", true);
-        cloth->arm(0);
-    });
+    swapPanels(kChairPanel, kClothPanel, kCloseUpSwap)
+        .then([this] {
+            screen::play(panelTimeline(kClothPanel), "stick1", true);
+            cloth->arm(0);
+        })
+        .runOn(this);
 }
 
 void GamePlaySceneLevel4::clothConfirmed() {
     stopTrail();
     tableCloth_->setVisible(true);
     pickedPiece = 0;
-    swapPanels(kClothPanel, kFisherPanel, [this] {
-        play(panelTimeline(kFisherPanel), "fIn", false);
-        Steps()
-            .wait(2)
-            .then([this] {
-                fisherHand_->setVisible(true);
-                tapStep = 0;
-                fisherTaps->gates[0] = 1;
-            })
-            .runOn(this);
-    });
+    swapPanels(kClothPanel, kFisherPanel, kCloseUpSwap)
+        .then([this] {
+            screen::play(panelTimeline(kFisherPanel), "fIn", false);
+            Steps()
+                .wait(2)
+                .then([this] {
+                    fisherHand_->setVisible(true);
+                    tapStep = 0;
+                    fisherTaps->gates[0] = 1;
+                })
+                .runOn(this);
+        })
+        .runOn(this);
 }
 
 // -------------------------------------------------------------------------- the fisher fountain
@@ -286,7 +278,7 @@ void GamePlaySceneLevel4::fisherTapped(int l) {
     hideHand();
     Steps steps;
     steps.then([this, l] {
-             play(panelTimeline(kFisherPanel), "f" + std::to_string(l + 1), false);
+             screen::play(panelTimeline(kFisherPanel), "f" + std::to_string(l + 1), false);
              playEffect("sounds/tool/drag.mp3");
          })
         .wait(2)
@@ -298,7 +290,7 @@ void GamePlaySceneLevel4::fisherTapped(int l) {
             fisherTaps->gates[l + 1] = 1;
         });
     } else {
-        steps.then([this] { play(panelTimeline(kFisherPanel), "pipeIn", false); })
+        steps.then([this] { screen::play(panelTimeline(kFisherPanel), "pipeIn", false); })
             .wait(2)
             .pointAndArm(*this, kPipeHand, pipeGate);
     }
@@ -310,16 +302,13 @@ void GamePlaySceneLevel4::pipeTapped() {
     hideHand();
     Steps()
         .then([this] {
-            play(panelTimeline(kFisherPanel), "pipeMove", false);
+            screen::play(panelTimeline(kFisherPanel), "pipeMove", false);
             playEffect("sounds/tool/shower.mp3", true);
         })
         .wait(4.5)
         .then([this] { praise(); })  // ends the shower sound
         .wait(1)
-        .then([this] {
-            tickButton->setVisible(true);
-            fisherTickGate = 1;
-        })
+        .then([this] { showTick(fisherTickGate); })
         .runOn(this);
 }
 

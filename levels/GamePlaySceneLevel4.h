@@ -17,15 +17,13 @@ public:
     void gridFun();
     void gridFunOut();
 
-    std::unique_ptr<OpeningStages> opening;
-    std::unique_ptr<ClosingStages> closing;
-    std::unique_ptr<DecorationPicker> decoration;
+    std::unique_ptr<stage::DecorationPicker> decoration;
 
     // Seed planting: the digger, the seed bag and the watering tool, three taps each.
-    std::unique_ptr<TapSeries> digging, seeding, watering;
+    std::unique_ptr<stage::TapSeries> digging, seeding, watering;
     // Chair, table cloth and the fisher fountain.
-    std::unique_ptr<PieceSet> chair, cloth;
-    std::unique_ptr<TapSeries> fisherTaps;
+    std::unique_ptr<stage::PieceSet> chair, cloth;
+    std::unique_ptr<stage::TapSeries> fisherTaps;
     Gate brokenChairGate = 0, pipeGate = 0;
     // The tick button is one node; each confirmation has its own gate.
     Gate chairTickGate = 0, clothTickGate = 0, fisherTickGate = 0, decorationTickGate = 0;
@@ -33,16 +31,18 @@ public:
     int32_t tapStep = 0;
 
 protected:
-    void buildStages() override;
+    void prepareNodes() override;
+    stage::OpeningValues openingValues() override;
+    stage::ClosingValues closingValues() override;
+    void buildOwnStages() override;
+    void fillTouchChains() override;
 
 private:
     struct PlantingTool;
 
-    void prepareGardenNodes();
     void buildSeedPlanting();
     void buildChairAndCloth();
     void buildDecoration();
-    void fillTouchChains();
 
     void openBed();
     void planted(const PlantingTool& tool, int k);
@@ -52,9 +52,6 @@ private:
     void fisherTapped(int l);
     void pipeTapped();
     void fisherConfirmed();
-    // One close-up gives way to the next: it fades out, the next comes in and fades in, then the
-    // next's first step is armed.
-    void swapPanels(int from, int to, std::function<void()> opened);
 
     engine::Node* chairBroken_ = nullptr;
     engine::Node* tableCloth_ = nullptr;

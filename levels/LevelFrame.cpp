@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "levels/SharedStages.h"
 #include "shell/LevelUp.h"
 #include "shell/MainMenu.h"
 #include "shell/ScreenKit.h"
@@ -12,6 +13,7 @@
 #include "promotion/OverlayPoll.h"
 
 using namespace engine;
+using namespace stage;
 
 namespace {
 
@@ -21,6 +23,9 @@ EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatch
 }  // namespace
 
 // ---------------------------------------------------------------------------------------- Steps
+
+namespace stage {
+
 
 Steps& Steps::wait(double seconds) {
     if (seconds > 0) actions_.push_back(DelayTime::create(seconds));
@@ -44,7 +49,7 @@ Steps& Steps::append(const Steps& more) {
 
 Steps& Steps::hintAndArm(ActionTimeline* timeline, std::string hint, Gate& gate) {
     return then([timeline, hint = std::move(hint), &gate] {
-        LevelFrame::play(timeline, hint, true);
+        screen::play(timeline, hint, true);
         gate = 1;
     });
 }
@@ -59,6 +64,8 @@ Steps& Steps::pointAndArm(LevelFrame& level, Vec2 point, Gate& gate) {
 FiniteTimeAction* Steps::build() const { return Sequence::create(actions_); }
 
 void Steps::runOn(Node* node) const { node->runAction(build()); }
+
+}  // namespace stage
 
 // ------------------------------------------------------------------------------------- building
 
@@ -84,6 +91,26 @@ bool LevelFrame::init(PhysicsWorld* world) {
     buildStages();
     addButtonColumn();
     return true;
+}
+
+LevelFrame::LevelFrame(const LevelConfig& config) : config_(config) {}
+LevelFrame::~LevelFrame() = default;
+
+int LevelFrame::panelIndex(int k) {
+    const int count = int(std::tuple_size_v<decltype(workPanels)>);
+    return ENGINE_CHECK(k >= 1 && k <= count, "no work panel %d (1 to %d)", k, count) ? k - 1 : 0;
+}
+
+OpeningValues LevelFrame::openingValues() { return {}; }
+ClosingValues LevelFrame::closingValues() { return {}; }
+
+// The outline every level is built by; the level gives its values and its chain order.
+void LevelFrame::buildStages() {
+    prepareNodes();
+    opening = std::make_unique<OpeningStages>(*this, openingValues());
+    closing = std::make_unique<ClosingStages>(*this, *opening, closingValues());
+    buildOwnStages();
+    fillTouchChains();
 }
 
 void LevelFrame::setPhyWorld(PhysicsWorld* world) {
@@ -131,7 +158,7 @@ void LevelFrame::loadScene() {
     mainTimeline = screen::runTimeline(levelRoot, config_.sceneFile, true);
     if (config_.backgroundFile) {
         backgroundTimeline = screen::runTimeline(child("bg"), config_.backgroundFile, false);
-        play(backgroundTimeline, "ani", true);
+        screen::play(backgroundTimeline, "ani", true);
     }
 }
 
@@ -231,7 +258,7 @@ void LevelFrame::runIntro() {
         })
         .then([panel1] { panel1->runAction(FadeIn::create(1)); })
         .wait(2)
-        .then([this] { play(panelTimeline(1), "stick1", true); })
+        .then([this] { screen::play(panelTimeline(1), "stick1", true); })
         .then([this] {
             if (onIntroDone) onIntroDone();
         })
@@ -242,18 +269,18 @@ void LevelFrame::charAni() {
     auto cycle = Steps()
                      .wait(0.2)
                      .then([this] {
-                         play(girl1Timeline, "ani1", false);
-                         play(girl2Timeline, "ani1", false);
+                         screen::play(girl1Timeline, "ani1", false);
+                         screen::play(girl2Timeline, "ani1", false);
                      })
                      .wait(4)
                      .then([this] {
-                         play(girl1Timeline, "ani2", false);
-                         play(girl2Timeline, "ani1", false);
+                         screen::play(girl1Timeline, "ani2", false);
+                         screen::play(girl2Timeline, "ani1", false);
                      })
                      .wait(4)
                      .then([this] {
-                         play(girl1Timeline, "Breathing", false);
-                         play(girl2Timeline, "Breathing", false);
+                         screen::play(girl1Timeline, "Breathing", false);
+                         screen::play(girl2Timeline, "Breathing", false);
                      })
                      .wait(3.5)
                      .build();
@@ -368,7 +395,11 @@ void LevelFrame::onTouchCancelled(Touch* touch, Event* event) { onTouchEnded(tou
 
 // ------------------------------------------------------------------------------------ helpers
 
-std::string LevelFrame::voiceClip() { return std::string(config_.voiceFolder) + std::to_string(rand() % 9) + ".mp3"; }
+std::string randomSound(const std::string& folder, int count, int first) {
+    return folder + std::to_string(first + rand() % count) + ".mp3";
+}
+
+std::string LevelFrame::voiceClip() { return randomSound(config_.voiceFolder, 9); }
 
 void LevelFrame::praise() {
     praiseBurst();
@@ -392,10 +423,6 @@ void LevelFrame::showHand(Vec2 point) {
     handPointer->setPosition(point);
 }
 
-void LevelFrame::play(ActionTimeline* timeline, const std::string& animation, bool loop) {
-    if (timeline) timeline->play(animation, loop);
-}
-
 void LevelFrame::park(ActionTimeline* timeline, int frame) {
     if (timeline) timeline->gotoFrameAndPause(frame);
 }
@@ -415,7 +442,7 @@ Sprite* LevelFrame::sprite(Node* parent, const std::string& name) {
 
 ParticleSystem* LevelFrame::stoppedParticle(Node* parent, const std::string& name) {
     auto* particle = dynamic_cast<ParticleSystem*>(childOf(parent, name));
-    stop(particle);
+    screen::stop(particle);
     return particle;
 }
 
@@ -432,18 +459,19 @@ void LevelFrame::fadePanel(int k, bool in) {
     panel(k)->runAction(in ? static_cast<FiniteTimeAction*>(FadeIn::create(1)) : FadeOut::create(1));
 }
 
-void LevelFrame::openPanel(const PanelOpening& opening, std::function<void()> armed) {
-    const int k = opening.panel;
+void LevelFrame::openPanel(const PanelOpening& panelOpening, std::function<void()> armed) {
+    const int k = panelOpening.panel;
     showPanel(k);
     Steps steps;
-    steps.wait(opening.leadIn).then([this, k] { fadePanel(k, true); }).wait(2);
-    if (!opening.entrance.empty())
-        steps.then([this, k, entrance = opening.entrance] { play(panelTimeline(k), entrance, false); }).wait(2);
-    auto waiting = [stillWaiting = opening.stillWaiting] { return !stillWaiting || stillWaiting(); };
-    steps.then([this, k, hint = opening.hint, waiting] {
-        if (waiting()) play(panelTimeline(k), hint, true);
+    steps.wait(panelOpening.leadIn).then([this, k] { fadePanel(k, true); }).wait(2);
+    if (!panelOpening.entrance.empty())
+        steps.then([this, k, entrance = panelOpening.entrance] { screen::play(panelTimeline(k), entrance, false); })
+            .wait(2);
+    auto waiting = [stillWaiting = panelOpening.stillWaiting] { return !stillWaiting || stillWaiting(); };
+    steps.then([this, k, hint = panelOpening.hint, waiting] {
+        if (waiting()) screen::play(panelTimeline(k), hint, true);
     });
-    if (opening.armDelay > 0) steps.wait(opening.armDelay);
+    if (panelOpening.armDelay > 0) steps.wait(panelOpening.armDelay);
     steps.then([armed = std::move(armed), waiting] {
         if (waiting()) armed();
     });
@@ -451,21 +479,31 @@ void LevelFrame::openPanel(const PanelOpening& opening, std::function<void()> ar
 }
 
 void LevelFrame::closePanel(int k, double leadIn, std::function<void()> closed) {
-    Steps()
-        .wait(leadIn)
-        .then([this, k] { fadePanel(k, false); })
-        .wait(2)
-        .then([this, k] { panel(k)->setScale(0); })
-        .wait(1.5)
-        .then(std::move(closed))
-        .runOn(this);
+    swapPanels(k, 0, {.leadIn = leadIn}).then(std::move(closed)).runOn(this);
+}
+
+Steps LevelFrame::swapPanels(int from, int to, const SwapTiming& timing) {
+    auto swapScales = [this, from, to, atSwap = timing.atSwap] {
+        if (from) panel(from)->setScale(0);
+        if (to) panel(to)->setScale(1);
+        if (atSwap) atSwap();
+    };
+    Steps steps;
+    if (from) {
+        steps.wait(timing.leadIn).then([this, from] { fadePanel(from, false); }).wait(timing.fadeOut).then(swapScales);
+    } else {
+        swapScales();
+    }
+    steps.wait(timing.pause);
+    if (to) steps.wait(timing.pauseAgain).then([this, to] { fadePanel(to, true); }).wait(timing.fadeIn);
+    return steps;
 }
 
 Steps LevelFrame::placedSteps(ActionTimeline* timeline, const std::string& animation) {
     Steps steps;
     steps.wait(0.5)
         .then([this, timeline, animation] {
-            play(timeline, animation, false);
+            screen::play(timeline, animation, false);
             playEffect("sounds/tool/drag.mp3");
         })
         .wait(1.5)
@@ -533,7 +571,7 @@ void LevelFrame::handOverToPopup(LevelUp* popup) {
         popupButton->setVisible(true);
         moreGamesButton = popupButton;
     }
-    const bool lastLevel = !config_.nextButtonShown;
+    const bool lastLevel = config_.lastLevel;
     if (lastLevel) popup->returncapture();
     addChild(popup, 31);
     popup->showLevel();

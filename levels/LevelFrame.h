@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,17 @@
 #include "engine/engine.h"
 #include "engine/particles.h"
 #include "promotion/loadAd.h"
+#include "shell/ScreenKit.h"
+
+class LevelFrame;
+
+// The level mechanisms: gates, the touch chains' claims, timed steps, and (levels/Stages.h,
+// levels/SharedStages.h, levels/DecorationPicker.h) the stages built from them.
+namespace stage {
 
 using Gate = uint8_t;  // 1 = the target accepts a touch now (or: is carried now, for drag flags)
+
+}  // namespace stage
 
 // How a work panel is hidden at the start, and how panel 1 is shown by the intro.
 enum class PanelHiding { Invisible, ScaleZero };
@@ -33,11 +44,22 @@ struct LevelConfig {
     double introWait = 2.5;           // before work panel 1 is shown
     PanelReveal panel1Reveal = PanelReveal::Visible;
     bool nextButtonShown = true;
+    bool lastLevel = false;           // its level-end popup offers the capture, and no level follows
     const char* voiceFolder = "sounds/tool/speaking/";
+    engine::Scene* (*createScene)() = nullptr;
 };
 
-// The table of the values in which the four levels differ; number is 1..4.
+// The levels in play order, number k at index k - 1: the one place that knows which levels exist
+// (the selection's boards, the scene of a level number and the tests read it).
+std::span<const LevelConfig> levelTable();
+// The row of level `number` (1 to the table's size); a number outside it is a failed check, and
+// lenient runs get the first row.
 const LevelConfig& levelConfig(int number);
+
+// A random clip of a sound folder: folder + (first + rand() % count) + ".mp3", one rand() call.
+std::string randomSound(const std::string& folder, int count, int first = 0);
+
+namespace stage {
 
 // What a gate test of the touch-began chain decided.
 enum class Claim { FallThrough, ClaimNow, RefuseNow };
@@ -52,7 +74,7 @@ public:
     // The next target is pointed out and armed: its hint loop starts, or the hand pointer is shown
     // at its hint point, and its gate opens.
     Steps& hintAndArm(engine::ActionTimeline* timeline, std::string hint, Gate& gate);
-    Steps& pointAndArm(class LevelFrame& level, engine::Vec2 point, Gate& gate);
+    Steps& pointAndArm(LevelFrame& level, engine::Vec2 point, Gate& gate);
     engine::FiniteTimeAction* build() const;
     void runOn(engine::Node* node) const;
 
@@ -60,12 +82,25 @@ private:
     std::vector<engine::FiniteTimeAction*> actions_;
 };
 
+class OpeningStages;
+class ClosingStages;
+struct OpeningValues;
+struct ClosingValues;
+
+}  // namespace stage
+
 class LevelFrame : public engine::Layer, public loadAd {
 public:
+    // The mechanism types every level uses, by their short names.
+    using Gate = stage::Gate;
+    using Claim = stage::Claim;
+    using Steps = stage::Steps;
+
     static constexpr float kTopBand = 544.f;
     static constexpr int kIdleLoopTag = 0x1d1e;
 
-    explicit LevelFrame(const LevelConfig& config) : config_(config) {}
+    explicit LevelFrame(const LevelConfig& config);
+    ~LevelFrame() override;
 
     using engine::Layer::init;
     virtual bool init(engine::PhysicsWorld* world);
@@ -108,9 +143,13 @@ public:
     void touchOn() { enableSceneTouch(); }
     void touchOff() { disableSceneTouch(); }
     void stopTrail() { fingerTrail->stopSystem(); }
-    static void play(engine::ActionTimeline* timeline, const std::string& animation, bool loop);
     static void park(engine::ActionTimeline* timeline, int frame);
-    void playMain(const std::string& animation, bool loop) { play(mainTimeline, animation, loop); }
+    void playMain(const std::string& animation, bool loop) { screen::play(mainTimeline, animation, loop); }
+    // The tick button is one node that several confirmations share: shown, it confirms `gate`'s step.
+    void showTick(Gate& gate) {
+        tickButton->setVisible(true);
+        gate = 1;
+    }
     engine::Node* child(const std::string& name) { return childOf(levelRoot, name); }
     // A node the scene file lacks is logged by the loader and stood in for by an empty, hidden
     // sprite of that name, so that a broken file leaves a level that still plays and can be left.
@@ -118,15 +157,10 @@ public:
     static engine::Sprite* sprite(engine::Node* parent, const std::string& name);
     // A particle node of the scene file, stopped (null when the file holds another kind of node).
     static engine::ParticleSystem* stoppedParticle(engine::Node* parent, const std::string& name);
-    static void restart(engine::ParticleSystem* particle) {
-        if (particle) particle->resetSystem();
-    }
-    static void stop(engine::ParticleSystem* particle) {
-        if (particle) particle->stopSystem();
-    }
     static void setPicture(engine::Node* node, const std::string& picture);
-    engine::Node* panel(int k) const { return workPanels[k - 1]; }
-    engine::ActionTimeline* panelTimeline(int k) const { return panelTimelines[k - 1]; }
+    // Work panel k, 1 to 5 (a failed check for any other k; lenient runs get panel 1).
+    engine::Node* panel(int k) const { return workPanels[panelIndex(k)]; }
+    engine::ActionTimeline* panelTimeline(int k) const { return panelTimelines[panelIndex(k)]; }
     void showPanel(int k);  // visible and scale 1 (the panels opened by the level's own stages)
     void fadePanel(int k, bool in);
     // A close-up panel comes in: shown at once, faded in after the lead-in, its hint loop 2 s later
@@ -144,6 +178,18 @@ public:
     // The panel fades out after the lead-in, goes to scale 0 2 s later, and 1.5 s after that the
     // stage goes on.
     void closePanel(int k, double leadIn, std::function<void()> closed);
+    // One close-up gives way to the next (either may be 0: none). After the lead-in the outgoing
+    // panel fades out; once faded it goes to scale 0 and the incoming one to scale 1 (at once when
+    // none goes out); after the pause the incoming panel fades in. The stage appends its own steps.
+    struct SwapTiming {
+        double leadIn = 0.5;
+        double fadeOut = 2;
+        double pause = 1.5;
+        double pauseAgain = 0;  // a second wait before the fade in (0: none)
+        double fadeIn = 1;
+        std::function<void()> atSwap = {};  // what else happens as the scales change
+    };
+    Steps swapPanels(int from, int to, const SwapTiming& timing);
     // What a piece dropped on its place does: 0.5 s, the animation that settles it with the drag
     // sound, 1.5 s, the praise step; the stage appends its own steps.
     Steps placedSteps(engine::ActionTimeline* timeline, const std::string& animation);
@@ -183,6 +229,10 @@ public:
     // Called when the intro has shown panel 1 and started its first hint: arms the first wand piece.
     std::function<void()> onIntroDone;
 
+    // --- the shared stages every level opens and closes with, built by the frame from its values
+    std::unique_ptr<stage::OpeningStages> opening;
+    std::unique_ptr<stage::ClosingStages> closing;
+
     // --- frame state
     Gate busy = 0;
     Gate loopSound = 0;
@@ -217,8 +267,14 @@ public:
     engine::PhysicsWorld* physicsWorld = nullptr;
 
 protected:
-    // The level's own nodes and stages, looked up and wired after the frame's nodes exist.
-    virtual void buildStages() = 0;
+    // What a level gives to the build of its stages, in this order once the frame's nodes exist:
+    // its own nodes prepared, the values of the shared opening and closing stages, its own stages,
+    // and its touch chain order (fillTouchChains calls opening->addTo() and the closing's adds).
+    virtual void prepareNodes() {}
+    virtual stage::OpeningValues openingValues();
+    virtual stage::ClosingValues closingValues();
+    virtual void buildOwnStages() = 0;
+    virtual void fillTouchChains() = 0;
 
     // The scene with its physics world and the level layer in it.
     template <class Level>
@@ -227,18 +283,9 @@ protected:
         if (auto* level = Level::create(scene->getPhysicsWorld())) scene->addChild(level);
         return scene;
     }
-    template <class Level>
-    static Level* makeLevel(engine::PhysicsWorld* world) {
-        auto* level = new Level();
-        if (!level->init(world)) {
-            delete level;
-            return nullptr;
-        }
-        level->autorelease();
-        return level;
-    }
-
 private:
+    static int panelIndex(int k);
+    void buildStages();
     void listen();
     void addBackdropAndParticles();
     void loadScene();
@@ -266,7 +313,7 @@ template <class Self, class Base = LevelFrame>
 class LevelScene : public Base {
 public:
     static engine::Scene* createScene() { return LevelFrame::makeScene<Self>(); }
-    static Self* create(engine::PhysicsWorld* world) { return LevelFrame::makeLevel<Self>(world); }
+    static Self* create(engine::PhysicsWorld* world) { return engine::initialised(new Self(), world); }
 
 protected:
     explicit LevelScene(int number) : Base(levelConfig(number)) {}

@@ -2,6 +2,8 @@
 
 using namespace engine;
 
+namespace stage {
+
 void runTimed(Node* node, const std::vector<TimedStep>& steps) {
     Steps sequence;
     double now = 0;
@@ -15,7 +17,37 @@ void runTimed(Node* node, const std::vector<TimedStep>& steps) {
 
 // ------------------------------------------------------------------------------ OpeningStages
 
-OpeningStages::OpeningStages(LevelFrame& level, OpeningValues values) : level_(level), values_(std::move(values)) {
+namespace {
+
+OpeningValues checked(OpeningValues values) {
+    const OpeningValues defaults;
+    if (!ENGINE_CHECK(values.itemCount >= 1, "opening values have %d loose items", values.itemCount))
+        values.itemCount = defaults.itemCount;
+    if (!ENGINE_CHECK(!values.objects.empty(), "opening values have no objects to put back"))
+        values.objects = defaults.objects;
+    return values;
+}
+
+ClosingValues checked(ClosingValues values) {
+    const ClosingValues defaults;
+    std::erase_if(values.tools, [](const FloorTool& tool) {
+        return !ENGINE_CHECK(tool.button >= 1 && tool.button <= 5, "floor tool %s has no tray button %d",
+                             tool.tool.c_str(), tool.button);
+    });
+    constexpr size_t kDots = 3;
+    if (!ENGINE_CHECK(values.dotHomes.size() >= kDots && values.dotFrames.size() >= kDots,
+                      "closing values have %zu dot homes and %zu dot frames for %zu dots", values.dotHomes.size(),
+                      values.dotFrames.size(), kDots)) {
+        values.dotHomes = defaults.dotHomes;
+        values.dotFrames = defaults.dotFrames;
+    }
+    return values;
+}
+
+}  // namespace
+
+OpeningStages::OpeningStages(LevelFrame& level, OpeningValues values)
+    : level_(level), values_(checked(std::move(values))) {
     for (int k = 1; k <= 5; ++k) trayButtons[k] = level_.child("btn" + std::to_string(k));
     btnGrid_ = level_.child("btnGrid");
     buildWand();
@@ -33,11 +65,6 @@ std::unique_ptr<PieceSet> makeWand(LevelFrame& level, std::vector<int> frames, s
     std::unique_ptr<PieceSet> wand = makeAssembly(level, setup);
     level.onIntroDone = [&piece = *wand] { piece.arm(0); };
     return wand;
-}
-
-void WandLevel::buildStages() {
-    wand = makeWand(*this, OpeningValues().wandFrames, [] {});
-    addDragTarget(*this, *wand);
 }
 
 void OpeningStages::buildWand() {
@@ -72,10 +99,10 @@ void OpeningStages::buildBin() {
     setup.target = [this](int) { return binBack_; };
     setup.onPick = [this](int k) {
         level_.showHand(values_.itemHand);
-        if (!itemParticles_.empty()) LevelFrame::stop(itemParticles_[k]);
+        if (!itemParticles_.empty()) screen::stop(itemParticles_[k]);
     };
     setup.onReturn = [this](int k) {
-        if (!itemParticles_.empty()) LevelFrame::restart(itemParticles_[k]);
+        if (!itemParticles_.empty()) screen::restart(itemParticles_[k]);
     };
     setup.hint = [this](int k) { level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f); };
     setup.onDrop = [this](PieceSet&, int k) { dropInBin(k); };
@@ -123,7 +150,7 @@ void OpeningStages::addTo() {
 void OpeningStages::cutScene() {
     LevelFrame& l = level_;
     runTimed(fullStick_, {
-        {0.5, [&l] { LevelFrame::play(l.panelTimeline(1), "stickOut", false); }},
+        {0.5, [&l] { screen::play(l.panelTimeline(1), "stickOut", false); }},
         {0.5, [&l] { l.playEffect("sounds/tool/drag.mp3"); }},
         {1.5, [&l] {
              l.stickBone->setVisible(true);
@@ -131,16 +158,16 @@ void OpeningStages::cutScene() {
          }},
         // Only the idle loop stops: a pending promo poll on the layer keeps running.
         {2.5, [&l] { l.stopActionByTag(LevelFrame::kIdleLoopTag); }},
-        {2.5, [&l] { LevelFrame::play(l.girl2Timeline, "ani2", false); }},
+        {2.5, [&l] { screen::play(l.girl2Timeline, "ani2", false); }},
         {5.5, [this] {
-             LevelFrame::restart(magicShine_[0]);
-             LevelFrame::restart(magicShine_[1]);
+             screen::restart(magicShine_[0]);
+             screen::restart(magicShine_[1]);
          }},
         {5.8, [this] {
              bgClean_->setVisible(false);
              if (values_.cutSceneCleanUp) values_.cutSceneCleanUp();
          }},
-        {6.8, [&l] { LevelFrame::play(l.girl2Timeline, "ani1", true); }},
+        {6.8, [&l] { screen::play(l.girl2Timeline, "ani1", true); }},
         {7.8, [&l] { l.playMain("girlOut", false); }},
         {7.8, [&l] { l.charAni(); }},
         {values_.girl2InAt, [this] { level_.playMain(values_.girl2InAnimation, false); }},
@@ -172,7 +199,7 @@ void OpeningStages::openBin() {
                 if (itemParticles_.empty())
                     level_.scaleUpDown(items->piece(k), 0.3f, 1.1f, 1.0f);
                 else
-                    LevelFrame::restart(itemParticles_[k]);
+                    screen::restart(itemParticles_[k]);
             }
             items->armAll();
         })
@@ -193,7 +220,7 @@ void OpeningStages::dropInBin(int k) {
         })
         .wait(1)
         .then([this, k] {
-            LevelFrame::restart(binPart_);
+            screen::restart(binPart_);
             LevelFrame::childOf(binBack_, "binItem" + std::to_string(k + 1))->setVisible(true);
         })
         .wait(values_.binSettleWait);
@@ -241,7 +268,7 @@ void OpeningStages::showTray(bool shown) {
 // ------------------------------------------------------------------------------ ClosingStages
 
 ClosingStages::ClosingStages(LevelFrame& level, OpeningStages& opening, ClosingValues values)
-    : level_(level), opening_(opening), values_(std::move(values)) {
+    : level_(level), opening_(opening), values_(checked(std::move(values))) {
     buildFloor();
     buildDots();
     spray_ = level_.child("spray");
@@ -302,14 +329,14 @@ void ClosingStages::buildDots() {
         setup.parkTimeline = level_.panelTimeline(5);
         setup.parkFrame = values_.dotFrames[i - 1];
         setup.onPick = [this](Vec2 point) {
-            LevelFrame::restart(round_);
+            screen::restart(round_);
             if (round_) round_->setPosition(point);
         };
         setup.onFollow = [this](Vec2 point) {
             if (round_) round_->setPosition(point);
         };
         setup.home = values_.dotHomes[i - 1];
-        setup.hint = [this, i] { LevelFrame::play(level_.panelTimeline(5), "hand" + std::to_string(i), true); };
+        setup.hint = [this, i] { screen::play(level_.panelTimeline(5), "hand" + std::to_string(i), true); };
         setup.particle = round_;
         setup.onDone = [this, i] { dotDone(i); };
         dots.push_back(std::make_unique<DragTool>(level_, std::move(setup)));
@@ -337,16 +364,16 @@ void ClosingStages::dotDone(int i) {
         .then([this] { level_.playEffect("sounds/star-particles-2.mp3"); })
         .wait(2)
         .then([this] {
-            LevelFrame::stop(round_);
+            screen::stop(round_);
             level_.praise();
         });
     if (i < 3) {
         steps.wait(2).hintAndArm(level_.panelTimeline(5), "hand" + std::to_string(i + 1), dotGates[i]);
     } else {
         steps.wait(1.2)
-            .then([this] { LevelFrame::play(level_.panelTimeline(5), "boxIn", false); })
+            .then([this] { screen::play(level_.panelTimeline(5), "boxIn", false); })
             .wait(1.5)
-            .then([this] { LevelFrame::restart(shineStar_); })
+            .then([this] { screen::restart(shineStar_); })
             .wait(2)
             .pointAndArm(level_, values_.boxHand, boxGate);
     }
@@ -357,16 +384,13 @@ void ClosingStages::openBox() {
     level_.hideHand();
     Steps()
         .then([this] {
-            LevelFrame::play(level_.panelTimeline(5), "open", false);
+            screen::play(level_.panelTimeline(5), "open", false);
             level_.playEffect("sounds/star-particles-2.mp3");
         })
         .wait(2)
         .then([this] { level_.praise(); })
         .wait(2)
-        .then([this] {
-            level_.tickButton->setVisible(true);
-            giftTickGate = 1;
-        })
+        .then([this] { level_.showTick(giftTickGate); })
         .runOn(&level_);
 }
 
@@ -387,7 +411,7 @@ void ClosingStages::spray() {
              l.playEffect("sounds/tool/spray.mp3", true);
          }},
     };
-    if (shinePart_) steps.push_back({5, [this] { LevelFrame::restart(shinePart_); }});
+    if (shinePart_) steps.push_back({5, [this] { screen::restart(shinePart_); }});
     steps.push_back({values_.sprayPraiseAt, [&l] { l.praise(); }});
     steps.push_back({9, [&l] { l.playMain("popIn2", false); }});
     steps.push_back({10, [&l] { l.playEffect("sounds/tool/pop2.mp3"); }});
@@ -406,3 +430,5 @@ void ClosingStages::addBoxTo() {
     level_.onBegan(tickTap(level_, giftTickGate, [this] { closeGift(); }));
     level_.onBegan(oneShotTap(level_, sprayGateUsed(), spray_, [this] { spray(); }));
 }
+
+}  // namespace stage

@@ -9,6 +9,8 @@
 
 #include "levels/Stages.h"
 
+namespace stage {
+
 // A timed scene written as points in time from its start (the steps are spaced by waits).
 struct TimedStep {
     double at;
@@ -23,6 +25,7 @@ struct PlacedObject {
     std::optional<engine::Vec2> bandHome = {};  // where the top band sends it (default: home)
 };
 
+// Required: at least one loose item and one object to put back.
 struct OpeningValues {
     std::vector<int> wandFrames{30, 130, 235, 340};
     engine::Vec2 wandDoneHand{435, 320};
@@ -94,7 +97,11 @@ struct FloorTool {
     std::string loopSound;
     bool particleInTool = false;  // the particle is the tool's own child, else a root node
 };
+// The floor tools most levels start their closing with, under tray buttons 2 and 3.
+inline const FloorTool kFloorBrush{2, "brush", {"florDust"}, {}, "dustPart", "sounds/tool/dust-clean.mp3"};
+inline const FloorTool kFloorWiper{3, "wiper", {"florWater"}, {}, "waterPart", "sounds/tool/water-clean.mp3"};
 
+// Required: a tray button (1 to 5) for every floor tool, a home and a frame for every box dot.
 struct ClosingValues {
     std::vector<FloorTool> tools;
     engine::Vec2 toolRest{900, 369};
@@ -150,12 +157,4 @@ private:
     engine::Node* spray_ = nullptr;
 };
 
-// A level whose own stages are still to come: the frame and the wand assembly.
-class WandLevel : public LevelFrame {
-public:
-    using LevelFrame::LevelFrame;
-    std::unique_ptr<PieceSet> wand;
-
-protected:
-    void buildStages() override;
-};
+}  // namespace stage

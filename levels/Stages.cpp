@@ -1,8 +1,27 @@
 #include "levels/Stages.h"
 
-#include <cstdlib>
-
 using namespace engine;
+
+namespace stage {
+
+namespace {
+
+// A list of values a piece each: too short, it is a failed check, and lenient runs pad it with
+// `pad` (or, when `orNone`, leave it empty, as if it had not been given).
+template <class T>
+void requireEach(std::vector<T>& values, int count, const std::string& definition, const char* field, T pad,
+                 bool orNone) {
+    if (orNone && values.empty()) return;
+    if (ENGINE_CHECK(int(values.size()) >= count, "%s has %zu %s for %d pieces", definition.c_str(), values.size(),
+                     field, count))
+        return;
+    if (orNone)
+        values.clear();
+    else
+        values.resize(size_t(count), pad);
+}
+
+}  // namespace
 
 bool followTouch(LevelFrame& level, Node* node, Vec2 point, Gate& drag, const std::function<void()>& dragReturn) {
     // The limit looks at where the target was before this move, so one move may carry it into the
@@ -45,6 +64,12 @@ PieceSet::PieceSet(LevelFrame& level, Setup setup)
       setup_(std::move(setup)),
       returns_(setup_.pieces.size()),
       placed_(setup_.pieces.size(), 0) {
+    const std::string name = "piece set of " + std::string(size() ? setup_.pieces[0]->getName() : "no pieces");
+    if (!requirePointer(setup_.index, name, "index")) setup_.index = &unusedIndex_;
+    requireCall(setup_.target, name, "target");
+    requireCall(setup_.onDrop, name, "onDrop");
+    requireCall(setup_.hint, name, "hint");
+    requireEach(setup_.homes, size(), name, "homes", Vec2(), true);
     if (setup_.homes.empty())
         for (Node* piece : setup_.pieces) setup_.homes.push_back(piece->getPosition());
     for (int k = 0; k < size(); ++k)
@@ -117,7 +142,22 @@ void PieceSet::dragReturn(int k) {
                                  .build());
 }
 
-std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& setup) {
+namespace {
+
+// The assembly with its required fields checked and, in lenient runs, safe stand-ins for the missing.
+AssemblySetup checked(AssemblySetup setup) {
+    const std::string name = "assembly of " + setup.pieceStem + " in work panel " + std::to_string(setup.panel);
+    requireEach(setup.frames, setup.count, name, "frames", 0, false);
+    requireEach(setup.hands, setup.count, name, "hands", Vec2(), true);
+    requireEach(setup.homes, setup.count, name, "homes", Vec2(), true);
+    requireCall(setup.onComplete, name, "onComplete");
+    return setup;
+}
+
+}  // namespace
+
+std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& given) {
+    const AssemblySetup setup = checked(given);
     Node* panel = level.panel(setup.panel);
     ActionTimeline* timeline = level.panelTimeline(setup.panel);
     std::vector<Node*> outlines;
@@ -141,12 +181,12 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
         if (!outlines.empty() && !spots) outlines[k]->setVisible(true);
         if (!hands.empty()) level.showHand(hands[k]);
     };
-    set.hint = [timeline, stem = setup.hintStem](int k) { LevelFrame::play(timeline, stem + std::to_string(k + 1), true); };
+    set.hint = [timeline, stem = setup.hintStem](int k) { screen::play(timeline, stem + std::to_string(k + 1), true); };
     set.onDrop = [&level, timeline, outlines, setup](PieceSet& pieces, int k) {
         if (!outlines.empty() && !setup.spots) outlines[k]->setVisible(false);
         Steps steps;
         steps.then([&level, timeline, k, setup] {
-            LevelFrame::play(timeline, setup.moveStem + std::to_string(k + 1), false);
+            screen::play(timeline, setup.moveStem + std::to_string(k + 1), false);
             level.playEffect("sounds/tool/drag.mp3", setup.loopDropSound);
         });
         steps.wait(setup.settleExtraWait).wait(1.5);
@@ -154,7 +194,7 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
             steps.then([&level, &pieces, timeline, k, setup] {
                 if (setup.stopEffectsBeforeVoice) level.stopAllEffect();
                 level.voiceAndBurst();
-                LevelFrame::play(timeline, setup.hintStem + std::to_string(k + 2), true);
+                screen::play(timeline, setup.hintStem + std::to_string(k + 2), true);
                 pieces.arm(k + 1);
                 level.touchOn();
             });
@@ -175,6 +215,11 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
 // ------------------------------------------------------------------------------------ DragTool
 
 DragTool::DragTool(LevelFrame& level, Setup setup) : level_(level), setup_(std::move(setup)) {
+    const std::string name = "drag tool " + std::string(setup_.node ? setup_.node->getName() : "(no node)");
+    const bool gated = requirePointer(setup_.gate, name, "gate");
+    if (!requirePointer(setup_.node, name, "node") || !gated) setup_.gate = &unusedGate_;
+    requireCall(setup_.target, name, "target");
+    requireCall(setup_.onDone, name, "onDone");
     level_.offerAim({[this] { return *setup_.gate != 0; }, setup_.pickArea ? setup_.pickArea : setup_.node, nullptr,
                      setup_.target, setup_.scrub});
 }
@@ -279,7 +324,7 @@ Steps DragTool::scrubbedHome(double pause) {
         .wait(0.22)
         .then([this] {
             if (setup_.voiceFolder)
-                level_.playEffect(setup_.voiceFolder + std::to_string(rand() % 9) + ".mp3");
+                level_.playEffect(randomSound(setup_.voiceFolder, 9));
             else
                 level_.praiseVoice();
         })
@@ -306,6 +351,13 @@ LevelFrame::BeganTest tickTap(LevelFrame& level, Gate& gate, std::function<void(
         level.tickButton->setVisible(false);
         steps();
     });
+}
+
+TapSeries::TapSeries(LevelFrame& level, Node* node, int count, std::function<void(int k)> onTap)
+    : gates(count, 0), level_(level), node_(node), onTap_(std::move(onTap)) {
+    const std::string name = "tap series on " + std::string(node_ ? node_->getName() : "no node");
+    requireCall(onTap_, name, "onTap");
+    if (!requirePointer(node_, name, "node")) gates.clear();  // nothing to tap: no taps
 }
 
 void TapSeries::addTo(LevelFrame& level) {
@@ -360,6 +412,7 @@ LevelFrame::BeganTest DesignGrid::arrows() {
 }
 
 LevelFrame::BeganTest DesignGrid::cells(Use& use) {
+    requireCall(use.onPick, "design grid use of " + grid_->getName(), "onPick");
     for (int n = 1; n <= 6; ++n) level_.offerTap(use.cellGates[n - 1], cells_[n - 1], grid_);
     return [this, &use](Vec2 point) {
         for (int n = 1; n <= 6; ++n) {
@@ -372,3 +425,5 @@ LevelFrame::BeganTest DesignGrid::cells(Use& use) {
         return Claim::FallThrough;
     };
 }
+
+}  // namespace stage

@@ -13,6 +13,22 @@
 
 #include "levels/LevelFrame.h"
 
+namespace stage {
+
+// A definition's required call-back, checked where the definition is handed over: missing, it is a
+// failed check naming the definition and the field, and lenient runs go on with one that does nothing
+// (or answers nothing).
+template <class R, class... A>
+bool requireCall(std::function<R(A...)>& fn, const std::string& definition, const char* field) {
+    if (ENGINE_CHECK(bool(fn), "%s has no %s", definition.c_str(), field)) return true;
+    fn = [](A...) { return R(); };
+    return false;
+}
+// The same for a required pointer; false when it is missing.
+inline bool requirePointer(const void* pointer, const std::string& definition, const char* field) {
+    return ENGINE_CHECK(pointer != nullptr, "%s has no %s", definition.c_str(), field);
+}
+
 // The shared drag rules: follow below the top band, otherwise send the target home.
 bool followTouch(LevelFrame& level, engine::Node* node, engine::Vec2 point, Gate& drag,
                  const std::function<void()>& dragReturn);
@@ -50,13 +66,14 @@ class PieceSet : public DragTarget {
 public:
     struct Setup {
         std::vector<engine::Node*> pieces;
-        std::function<engine::Node*(int k)> target;  // drop target of piece k (0-based)
-        int32_t* index = nullptr;                   // the picked-piece or picked-item index
+        std::function<engine::Node*(int k)> target;  // drop target of piece k (0-based; required)
+        int32_t* index = nullptr;                   // the picked-piece or picked-item index (required)
         bool stopPieceActions = true;
         bool raiseWhileCarried = true;  // local z-order 1 on every move; else the piece keeps its own
         std::function<void(int k)> onPick;  // park a panel, show an outline or the hand pointer
-        std::function<void(PieceSet&, int k)> onDrop;  // after the drag flag and gate are cleared, hand hidden
-        std::function<void(int k)> hint;    // restarts piece k's hint after a drag return
+        // After the drag flag and gate are cleared, hand hidden (required).
+        std::function<void(PieceSet&, int k)> onDrop;
+        std::function<void(int k)> hint;    // restarts piece k's hint after a drag return (required)
         std::function<void(int k)> onReturn;  // first steps of a drag return, before the glide home
         std::vector<engine::Vec2> homes;    // empty: the pieces' positions now
     };
@@ -84,10 +101,12 @@ private:
     Setup setup_;
     std::vector<PendingReturn> returns_;
     std::vector<Gate> placed_;  // dropped on its target
+    int32_t unusedIndex_ = -1;  // stands in for a missing index: no piece is ever carried
 };
 
 // A piece assembly in a work panel: piece k is picked with the panel parked at its frame, settles
-// on its outline with "stickMove" + (k + 1), and the last one completes the set.
+// on its outline with "stickMove" + (k + 1), and the last one completes the set. Required: a frame
+// for every piece, the index and onComplete; hands and homes, when given, for every piece.
 struct AssemblySetup {
     int panel = 1;
     std::string pieceStem = "stickBtn", outlineStem = "stickShadow";
@@ -114,6 +133,7 @@ std::unique_ptr<PieceSet> makeAssembly(LevelFrame& level, const AssemblySetup& s
 // A target picked up without a claim: an object to drop on its place, or a tool to scrub with.
 class DragTool : public DragTarget {
 public:
+    // Required: gate, node, target and onDone.
     struct Setup {
         Gate* gate = nullptr;
         engine::Node* node = nullptr;      // what follows the finger
@@ -161,6 +181,7 @@ private:
     PendingReturn return_;
     // The top band sent the tool home, yet the same move's scrub test restarted its sound and particle.
     bool strayScrub_ = false;
+    Gate unusedGate_ = 0;  // stands in for a missing gate or node: the tool never takes a touch
 };
 
 // A one-shot tap: selection sound, gate cleared, then the stage's steps; the touch goes on.
@@ -174,8 +195,8 @@ LevelFrame::BeganTest tickTap(LevelFrame& level, Gate& gate, std::function<void(
 // A series of one-shot taps on one node; gate k accepts the k-th tap.
 class TapSeries {
 public:
-    TapSeries(LevelFrame& level, engine::Node* node, int count, std::function<void(int k)> onTap)
-        : gates(count, 0), level_(level), node_(node), onTap_(std::move(onTap)) {}
+    // Required: the node and onTap.
+    TapSeries(LevelFrame& level, engine::Node* node, int count, std::function<void(int k)> onTap);
     void addTo(LevelFrame& level);
     std::vector<Gate> gates;
 
@@ -191,7 +212,7 @@ class DesignGrid {
 public:
     struct Use {
         std::array<Gate, 6> cellGates{};
-        std::function<void(int n)> onPick;  // n = 1..6
+        std::function<void(int n)> onPick;  // n = 1..6 (required)
         std::string pickSound = "sounds/selection.mp3";
     };
     DesignGrid(LevelFrame& level, engine::Node* grid);
@@ -214,3 +235,5 @@ private:
     std::array<engine::Node*, 6> cells_{};
     int page_ = 1;
 };
+
+}  // namespace stage

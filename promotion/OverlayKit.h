@@ -21,16 +21,8 @@ Overlay* autoreleased(Overlay* overlay) {
     return overlay;
 }
 
-// Runs a freshly allocated overlay's initialisation: on success the engine's reference counting
-// takes it, otherwise it is deleted and null comes back.
-template <class Overlay, class... Args>
-Overlay* initialised(Overlay* overlay, Args... args) {
-    if (!overlay->init(args...)) {
-        delete overlay;
-        return nullptr;
-    }
-    return autoreleased(overlay);
-}
+// The two-step factory of every overlay (create, init, deleted on failure, autoreleased).
+using engine::initialised;
 
 // How the banner and the more-games page build themselves: the engine layer's initialisation
 // (whatever it answers, the page is built), their all-at-once listener, then their content.

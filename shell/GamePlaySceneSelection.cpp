@@ -7,6 +7,7 @@
 #include "promotion/OverlayKit.h"
 #include "promotion/exitMenu.h"
 #include "promotion/OverlayPoll.h"
+#include "levels/LevelFrame.h"
 #include "shell/MainMenu.h"
 #include "shell/ScreenKit.h"
 
@@ -48,10 +49,12 @@ void GamePlaySceneSelection::loadSelectionScene() {
 }
 
 void GamePlaySceneSelection::loadBoards() {
-    for (int n = 1; n <= kBoards; ++n) {
-        boards[n - 1] = screen::child(selectionRoot, "select" + std::to_string(n));
-        boardTimelines[n - 1] = screen::runTimeline(boards[n - 1], "Select" + std::to_string(n) + ".csb", true);
-        boardEnabled[n - 1] = false;
+    boards.clear();
+    for (const LevelConfig& level : levelTable()) {
+        const std::string n = std::to_string(level.number);
+        Board board{.level = level.number, .node = screen::child(selectionRoot, "select" + n)};
+        board.timeline = screen::runTimeline(board.node, "Select" + n + ".csb", true);
+        boards.push_back(board);
     }
 }
 
@@ -76,12 +79,12 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
     play(selectionTimeline, "ani", true);
     auto playOnBoards = [this](const char* animation, bool loop) {
         return call([this, animation, loop] {
-            for (auto* timeline : boardTimelines) play(timeline, animation, loop);
+            for (const Board& board : boards) play(board.timeline, animation, loop);
         });
     };
     runAction(engine::Sequence::create(call([this] {
                                            playEffect("sounds/game-mode-choose.mp3");
-                                           for (bool& enabled : boardEnabled) enabled = true;
+                                           for (Board& board : boards) board.enabled = true;
                                        }),
                                        wait(1.0), playOnBoards("boardIn", false), wait(2.0),
                                        playOnBoards("blink", true)));
@@ -114,11 +117,11 @@ bool GamePlaySceneSelection::onTouchBegan(engine::Touch* touch, engine::Event*) 
         leaveTo(&MainMenu::createScene);
         return false;
     }
-    for (int i = 0; i < kBoards; ++i) {
-        if (boardEnabled[i] && hit(boards[i], point)) {
-            boardEnabled[i] = false;
+    for (Board& board : boards) {
+        if (board.enabled && hit(board.node, point)) {
+            board.enabled = false;
             busy = true;
-            leaveTo([i] { return screen::levelScene(i + 1); });
+            leaveTo([n = board.level] { return screen::levelScene(n); });
             return false;
         }
     }

@@ -1,6 +1,8 @@
-// The level selection: four boards, home, more games and the sound button, behind the entry banner.
+// The level selection: a board for each level of the level table, home, more games and the sound
+// button, behind the entry banner.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/csb.h"
 #include "engine/engine.h"
@@ -29,8 +31,6 @@ public:
     void loadBigBanner();
     void moreappCheck();
 
-    static constexpr int kBoards = 4;
-
 private:
     GamePlaySceneSelection() = default;
     void loadSelectionScene();
@@ -43,11 +43,16 @@ private:
     exitMenu* exitPopup = nullptr;
     engine::Node* selectionRoot = nullptr;
     engine::Node* moreGamesButton = nullptr;
-    bool boardEnabled[kBoards] = {false, false, false, false};
     engine::Sprite* homeButton = nullptr;
     engine::ActionTimeline* selectionTimeline = nullptr;
-    engine::Node* boards[kBoards] = {nullptr, nullptr, nullptr, nullptr};
-    engine::ActionTimeline* boardTimelines[kBoards] = {nullptr, nullptr, nullptr, nullptr};
+    // Board "select" + n leads to level n.
+    struct Board {
+        int level = 0;
+        engine::Node* node = nullptr;
+        engine::ActionTimeline* timeline = nullptr;
+        bool enabled = false;
+    };
+    std::vector<Board> boards;
     engine::ParticleSystem* fingerTrail = nullptr;
     bool busy = false;
 };

@@ -1,9 +1,6 @@
 #include "shell/ScreenKit.h"
 
-#include "levels/GamePlaySceneLevel1.h"
-#include "levels/GamePlaySceneLevel2.h"
-#include "levels/GamePlaySceneLevel3.h"
-#include "levels/GamePlaySceneLevel4.h"
+#include "levels/LevelFrame.h"
 #include "promotion/exitMenu.h"
 
 namespace screen {
@@ -100,13 +97,9 @@ void followFinger(engine::ParticleSystem* trail, engine::Vec2 point) {
 }
 
 engine::Scene* levelScene(int n) {
-    switch (n) {
-        case 1: return GamePlaySceneLevel1::createScene();
-        case 2: return GamePlaySceneLevel2::createScene();
-        case 3: return GamePlaySceneLevel3::createScene();
-        case 4: return GamePlaySceneLevel4::createScene();
-        default: return nullptr;
-    }
+    for (const LevelConfig& level : levelTable())
+        if (level.number == n) return level.createScene();
+    return nullptr;
 }
 
 exitMenu* addExitPopup(engine::Layer* host) {

@@ -14,17 +14,8 @@ class exitMenu;
 
 namespace screen {
 
-// Runs a freshly allocated layer's initialisation; on success the engine's reference counting
-// takes it, otherwise it is deleted and null comes back.
-template <class Screen, class... Args>
-Screen* initialised(Screen* layer, Args... args) {
-    if (!layer->init(args...)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+// The two-step factory of every screen (create, init, deleted on failure, autoreleased).
+using engine::initialised;
 
 // An empty scene (no physics) holding the layer, or nothing when the layer failed to build.
 engine::Scene* sceneWith(engine::Node* layer);
@@ -74,7 +65,7 @@ engine::ParticleSystem* createFingerTrail();
 void addFingerTrail(engine::Node* layer, engine::ParticleSystem* trail);
 void followFinger(engine::ParticleSystem* trail, engine::Vec2 point);
 
-// Level n's scene (1 to 4, the room, the kitchen, the washroom, the garden); null for any other n.
+// Level n's scene, as the level table makes it; null for a number the table lacks.
 engine::Scene* levelScene(int n);
 
 // The back key's popup over a host screen, in front of every overlay the host opens.

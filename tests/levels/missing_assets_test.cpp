@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/csb.h"
 #include "engine/director.h"
@@ -57,5 +58,11 @@ TEST_P(LevelWithoutAssets, BuildsPlaysAndLeaves) {
     EXPECT_EQ(game.sceneClass(), "MainMenu");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFour, LevelWithoutAssets, ::testing::Values(1, 2, 3, 4),
+std::vector<int> levelNumbers() {
+    std::vector<int> numbers;
+    for (const LevelConfig& level : levelTable()) numbers.push_back(level.number);
+    return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFour, LevelWithoutAssets, ::testing::ValuesIn(levelNumbers()),
                          [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });

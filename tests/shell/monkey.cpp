@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kLevels = 4;
 
 struct Settings {
     long events = 10000;
@@ -262,7 +261,7 @@ private:
     std::mt19937 random_;
     int exits_ = 0;
     std::map<std::string, long> visits_;  // events that ended on each screen
-    LevelTally levels_[kLevels];
+    std::vector<LevelTally> levels_ = std::vector<LevelTally>(levelTable().size());
     const LevelFrame* popupLevel_ = nullptr;  // the level whose popup is counted already
 };
 
@@ -311,14 +310,15 @@ int main(int argc, char** argv) {
                 monkey.exits(), game.sceneClass().c_str());
     for (const auto& [screen, events] : monkey.visits()) std::printf("  %-24s %ld events\n", screen.c_str(), events);
     bool everyLevelEnded = true;
-    for (int n = 1; n <= kLevels; ++n) {
+    const int levelCount = int(levelTable().size());
+    for (int n = 1; n <= levelCount; ++n) {
         const LevelTally& t = monkey.level(n);
         std::printf("GamePlaySceneLevel%d  %ld events, %ld stages completed, %ld level-end popups\n", n, t.events,
                     t.stages, t.popups);
         everyLevelEnded = everyLevelEnded && t.popups > 0;
     }
     bool someLevelEntered = false;
-    for (int n = 1; n <= kLevels; ++n) someLevelEntered = someLevelEntered || monkey.level(n).events > 0;
+    for (int n = 1; n <= levelCount; ++n) someLevelEntered = someLevelEntered || monkey.level(n).events > 0;
     if (settings.enterLevel && !someLevelEntered) {
         std::printf("monkey FAILED: no level was entered\n");
         return 1;

@@ -3,10 +3,12 @@
 #pragma once
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,4 +66,25 @@ void logInfoOnce(const char* condition, const char* fmt, ...) __attribute__((for
 // A warning said every time: "W/<tag>: text".
 void logWarn(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// What a failed requirement check does: the error line "E/engine: text", and in strict mode the
+// same text thrown. False, so that a lenient caller goes on with a safe default.
+inline bool failedCheck(bool strict, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+inline bool failedCheck(bool strict, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    logError("%s", text);
+    if (strict) throw std::runtime_error(text);
+    return false;
+}
+
 }  // namespace engine
+
+// A definition's required field or an index in range, checked where it is handed over rather than
+// where it is first used (in the middle of a touch). Logs, and throws in strict mode, on the switch
+// requireChild uses (so the caller includes engine/csb.h); true when the condition holds.
+//   if (!ENGINE_CHECK(k >= 1 && k <= 5, "no work panel %d", k)) k = 1;
+#define ENGINE_CHECK(condition, ...) \
+    (static_cast<bool>(condition) || ::engine::failedCheck(::engine::CSLoader::isStrict(), __VA_ARGS__))

@@ -65,4 +65,16 @@ T* makeAutoreleased(A&&... args) {
     return p;
 }
 
+// Factory helper for the classes built in two steps: a freshly allocated object's `init(args)` runs;
+// on success the pool takes it, otherwise it is deleted and null comes back.
+template <class T, class... A>
+T* initialised(T* fresh, A&&... args) {
+    if (!fresh->init(std::forward<A>(args)...)) {
+        delete fresh;
+        return nullptr;
+    }
+    fresh->autorelease();
+    return fresh;
+}
+
 }  // namespace engine

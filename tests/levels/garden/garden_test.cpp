@@ -289,7 +289,7 @@ TEST_F(Garden, FisherTakesSixStepsOneAtATimeAndTheSixthBringsThePipe) {
     EXPECT_EQ(level->pipeGate, 0);
     game.advance(0.2);
     EXPECT_EQ(level->pipeGate, 1);
-    for (Gate gate : level->fisherTaps->gates) EXPECT_EQ(gate, 0);
+    for (stage::Gate gate : level->fisherTaps->gates) EXPECT_EQ(gate, 0);
     expectPosition(level->handPointer, {875, 240});
 }
 

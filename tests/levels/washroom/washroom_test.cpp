@@ -146,7 +146,7 @@ TEST_F(Washroom, SecondObjectPointsAtItsOwnHintPointAndItsPlaceShowsOnlyWhileCar
 
 TEST_F(Washroom, CategoriesKeepTheGridsPageAndTheirTapsAreNotClaimed) {
     park(kDressButtonsFrame);
-    DecorationPicker& picker = *level->decoration;
+    stage::DecorationPicker& picker = *level->decoration;
     game.tap("btnDress1");
     EXPECT_TRUE(game.lastTouchClaimed());  // not armed yet: the chain ends and claims
     EXPECT_FALSE(picker.grid()->isVisible());
@@ -165,7 +165,7 @@ TEST_F(Washroom, CategoriesKeepTheGridsPageAndTheirTapsAreNotClaimed) {
 }
 
 TEST_F(Washroom, HiddenGridStillFlipsItsPageButOffersNoThumbnail) {
-    DecorationPicker& picker = *level->decoration;
+    stage::DecorationPicker& picker = *level->decoration;
     game.tap("dressGrid/up");
     EXPECT_EQ(picker.currentPage, 1);
     EXPECT_FALSE(game.lastTouchClaimed());
@@ -177,7 +177,7 @@ TEST_F(Washroom, HiddenGridStillFlipsItsPageButOffersNoThumbnail) {
 
 TEST_F(Washroom, PictureLetGoOutsideItsFrameGlidesAwayAndIsDropped) {
     park(kDressButtonsFrame);
-    DecorationPicker& picker = *level->decoration;
+    stage::DecorationPicker& picker = *level->decoration;
     picker.armCategories();
     game.tap("btnDress2");
     game.press("dressGrid/thumb1_3");
@@ -197,7 +197,7 @@ TEST_F(Washroom, PictureLetGoOutsideItsFrameGlidesAwayAndIsDropped) {
 
 TEST_F(Washroom, TickComesWithTheThirdCategoryWhateverTheOrderAndACategoryOnePictureWaitsForDecoOne) {
     park(kDressButtonsFrame);
-    DecorationPicker& picker = *level->decoration;
+    stage::DecorationPicker& picker = *level->decoration;
     picker.armCategories();
     const struct {
         const char* button;
