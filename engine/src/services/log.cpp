@@ -40,35 +40,51 @@ Log& Log::instance() {
     return log;
 }
 
-void Log::write(char level, const std::string& tag, const std::string& text) {
-    write(level, tag, text, levelOf(level));
-}
+void Log::write(char level, std::string_view tag, std::string_view text) { write(level, tag, text, levelOf(level)); }
 
-void Log::write(char level, const std::string& tag, const std::string& text, LogLevel shownAt) {
-    std::string line;
-    line.reserve(tag.size() + text.size() + 4);
-    line += level;
-    line += '/';
-    line += tag;
-    line += ": ";
+void Log::write(char level, std::string_view tag, std::string_view text, LogLevel shownAt) {
     // Most lines carry no control character: only those pay for the copy.
     const bool plain =
         std::none_of(text.begin(), text.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); });
-    line += plain ? text : printable(text);
+    const std::string escaped = plain ? std::string() : printable(text);
+    const std::string_view shown = plain ? text : std::string_view(escaped);
+    const size_t length = 4 + tag.size() + shown.size();
     std::lock_guard<std::mutex> lock(mutex_);
+    char* line = room(length);
+    char* at = line;
+    *at++ = level;
+    *at++ = '/';
+    at = std::copy(tag.begin(), tag.end(), at);
+    *at++ = ':';
+    *at++ = ' ';
+    std::copy(shown.begin(), shown.end(), at);
+    lines_.emplace_back(line, length);
     // Echo under the lock too, so lines from several threads never interleave on stderr.
-    if (echo_ && shownAt >= consoleLevel_) std::fprintf(stderr, "%s\n", line.c_str());
-    lines_.push_back(std::move(line));
+    if (echo_ && shownAt >= consoleLevel_) std::fprintf(stderr, "%.*s\n", static_cast<int>(length), line);
+}
+
+char* Log::room(size_t length) {
+    constexpr size_t kBlockSize = size_t{1} << 20;
+    if (blockUsed_ + length > blockSize_) {
+        blockSize_ = std::max(kBlockSize, length);
+        blocks_.emplace_back(new char[blockSize_]);  // left uninitialised: every byte is written before use
+        blockUsed_ = 0;
+    }
+    char* at = blocks_.back().get() + blockUsed_;
+    blockUsed_ += length;
+    return at;
 }
 
 std::vector<std::string> Log::lines() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
+    return {lines_.begin(), lines_.end()};
 }
 
 void Log::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
-    lines_.clear();
+    std::vector<std::string_view>().swap(lines_);
+    blocks_.clear();
+    blockUsed_ = blockSize_ = 0;
 }
 
 bool Log::firstTime(const std::string& condition) {
