@@ -40,11 +40,11 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    // Lines back to back in blocks that are never moved: a reply can log millions of lines, and
-    // one allocation per line would cost more than the line.
+    // Lines back to back, each after its length, in blocks that are never moved: a reply can log
+    // millions of lines, and an allocation or an index entry per line would cost more than the line.
     std::vector<std::unique_ptr<char[]>> blocks_;
-    size_t blockUsed_ = 0, blockSize_ = 0;
-    std::vector<std::string_view> lines_;
+    std::vector<size_t> blockUsed_;
+    size_t blockSize_ = 0;
     char* room(size_t length);  // where the next line of this length goes
     std::set<std::string> conditions_;
     std::atomic<bool> echo_{true};  // switched by tests while other threads log
