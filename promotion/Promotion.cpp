@@ -1,5 +1,6 @@
 #include "promotion/Promotion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/engine.h"
@@ -126,13 +127,17 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, HttpResponse* respon
     if (moreGameNames.empty() || moreGameImages.empty() || moreGameLinks.empty()) return;
 
     engine::log("p 22");
+    // Written in one call: a list may hold hundreds of thousands of names.
+    engine::UserDefault::KeyValues namesAndLinks;
+    namesAndLinks.reserve(moreGameNames.size() + std::min(moreGameNames.size(), moreGameLinks.size()));
     for (size_t i = 0; i < moreGameNames.size(); ++i) {
         const std::string index = std::to_string(i);
         engine::log("p 22 %d", static_cast<int>(i));
-        store()->setStringForKey("moregameName" + index, moreGameNames[i]);
-        if (i < moreGameLinks.size()) store()->setStringForKey("moregamelinkget" + index, moreGameLinks[i]);
+        namesAndLinks.emplace_back("moregameName" + index, moreGameNames[i]);
+        if (i < moreGameLinks.size()) namesAndLinks.emplace_back("moregamelinkget" + index, moreGameLinks[i]);
         engine::log("p 222 %d", static_cast<int>(i));
     }
+    store()->setStringsForKeys(namesAndLinks);
 
     engine::log("p 23");
     std::vector<std::string> urls, fileNames;

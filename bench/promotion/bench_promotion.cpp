@@ -89,9 +89,27 @@ void BM_MoreGamesReplyOfShortNames(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The debug lines that reply writes, two per name, all kept for scripts.
+void BM_MoreGamesReplyDebugLines(benchmark::State& state) {
+    engine::Log::instance().setEcho(false);
+    constexpr int kNames = 844412;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Log::instance().clear();
+        state.ResumeTiming();
+        for (int i = 0; i < kNames; ++i) {
+            engine::log("p 22 %d", i);
+            engine::log("p 222 %d", i);
+        }
+    }
+    engine::Log::instance().clear();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2 * kNames);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MoreGamesReplyOfShortNames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MoreGamesReplyDebugLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_GetData, name, "name")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetData, portrait, "portrait")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetData, landscape, "landscape")->Unit(benchmark::kMillisecond);

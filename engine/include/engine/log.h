@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -22,9 +23,9 @@ class Log {
 public:
     static Log& instance();
     // The line is shown on the console by its own level.
-    void write(char level, const std::string& tag, const std::string& text);
+    void write(char level, std::string_view tag, std::string_view text);
     // The line is kept as it stands but shown on the console only from `shownAt` up.
-    void write(char level, const std::string& tag, const std::string& text, LogLevel shownAt);
+    void write(char level, std::string_view tag, std::string_view text, LogLevel shownAt);
     // Captured lines ("D/tag: text"), oldest first: every line, whatever the console shows.
     std::vector<std::string> lines() const;
     void clear();
@@ -41,7 +42,12 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    // Lines back to back, each after its length, in blocks that are never moved: a reply can log
+    // millions of lines, and an allocation or an index entry per line would cost more than the line.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<size_t> blockUsed_;
+    size_t blockSize_ = 0;
+    char* room(size_t length);  // where the next line of this length goes
     std::set<std::string> conditions_;
     std::atomic<bool> echo_{true};  // switched by tests while other threads log
     std::atomic<LogLevel> consoleLevel_{LogLevel::Debug};  // as logcat shows them

@@ -8,6 +8,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,10 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
     void setStringForKey(const std::string& key, const std::string& value);
+    // Many strings in one call, as if set one after the other in this order (a key given twice keeps
+    // its last value): they land whole or not at all, within the caller's transaction if one lives.
+    using KeyValues = std::vector<std::pair<std::string, std::string>>;
+    void setStringsForKeys(const KeyValues& keyValues);
     bool hasKey(const std::string& key);
     void flush() {}  // every write is durable when it returns (a transaction's when it ends)
 

@@ -113,8 +113,9 @@ public:
         return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) == SQLITE_OK;
     }
     sqlite3_stmt* get() const { return st_; }
+    // Not copied: the text must outlive the step, up to done().
     void bindText(int i, const std::string& s) {
-        sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
     void finalize() {
         sqlite3_finalize(st_);
@@ -256,6 +257,21 @@ private:
 // SQLite's own threshold for its automatic checkpoints (about 4 MB of WAL).
 constexpr int kCheckpointFrames = 1000;
 
+// A transaction's pages stay in memory up to this size instead of spilling into the WAL and being
+// read back; the cache is given back when it ends.
+constexpr const char* kTransactionCache = "PRAGMA cache_size=-131072";  // KiB
+constexpr const char* kIdleCache = "PRAGMA cache_size=-2000";  // SQLite's default
+
+// Rows per statement of a batch write: one statement's overhead shared by many rows. SQLite applies
+// a statement's rows in order, so a key given twice keeps its last value.
+constexpr size_t kBatchRows = 64;
+
+std::string batchUpsertSql(size_t rows) {
+    std::string sql = "INSERT INTO data(key, type, value) VALUES";
+    for (size_t i = 0; i < rows; ++i) sql += i ? ",(?,'string',?)" : "(?,'string',?)";
+    return sql + " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+}
+
 // "file:" URI of a path, for opening with URI parameters.
 std::string uriOf(const std::string& path) {
     std::string out = "file:";
@@ -299,7 +315,7 @@ struct UserDefault::Impl {
     // transaction's thread goes on using the store while it holds it.
     std::recursive_mutex mutex;
     sqlite3* db = nullptr;
-    Statement select, upsert, list;
+    Statement select, upsert, list, batchUpsert;
     std::unique_ptr<Checkpointer> checkpointer;
     int transactionDepth = 0;
 
@@ -310,6 +326,7 @@ struct UserDefault::Impl {
         select.finalize();
         upsert.finalize();
         list.finalize();
+        batchUpsert.finalize();
         if (db) sqlite3_close(db);
         db = nullptr;
     }
@@ -383,7 +400,8 @@ struct UserDefault::Impl {
             !upsert.prepare(db,
                             "INSERT INTO data(key, type, value) VALUES(?1, ?2, ?3) "
                             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value") ||
-            !list.prepare(db, "SELECT key, type, value FROM data ORDER BY key")) {
+            !list.prepare(db, "SELECT key, type, value FROM data ORDER BY key") ||
+            !batchUpsert.prepare(db, batchUpsertSql(kBatchRows).c_str())) {
             if (why->empty()) *why = sqlite3_errmsg(db);
             return false;
         }
@@ -450,16 +468,21 @@ struct UserDefault::Impl {
 
     void beginTransaction() {
         mutex.lock();
+        if (transactionDepth++ > 0 || !db) return;
         std::string why;
-        if (transactionDepth++ == 0 && db && !exec(db, "BEGIN IMMEDIATE", &why))
+        exec(db, kTransactionCache, nullptr);
+        if (!exec(db, "BEGIN IMMEDIATE", &why))
             logError("store %s: cannot begin a transaction: %s", path.c_str(), why.c_str());
     }
 
     void endTransaction() {
-        std::string why;
-        if (--transactionDepth == 0 && db && sqlite3_get_autocommit(db) == 0 && !exec(db, "COMMIT", &why)) {
-            logError("store %s: a transaction's writes were lost: %s", path.c_str(), why.c_str());
-            exec(db, "ROLLBACK", nullptr);
+        if (--transactionDepth == 0 && db) {
+            std::string why;
+            if (sqlite3_get_autocommit(db) == 0 && !exec(db, "COMMIT", &why)) {
+                logError("store %s: a transaction's writes were lost: %s", path.c_str(), why.c_str());
+                exec(db, "ROLLBACK", nullptr);
+            }
+            exec(db, kIdleCache, nullptr);
         }
         mutex.unlock();
     }
@@ -478,8 +501,34 @@ struct UserDefault::Impl {
         return out;
     }
 
-    void write(const std::string& key, Kind kind, long long number, const std::string* text) {
-        if (!db) return;
+    // Inside a transaction: all of the batch or, after a failure, none of it.
+    void writeBatch(const UserDefault::KeyValues& rows) {
+        exec(db, "SAVEPOINT batch", nullptr);
+        size_t at = 0;
+        bool ok = true;
+        for (; ok && at + kBatchRows <= rows.size(); at += kBatchRows) {
+            for (size_t r = 0; r < kBatchRows; ++r) {
+                batchUpsert.bindText(static_cast<int>(2 * r + 1), rows[at + r].first);
+                batchUpsert.bindText(static_cast<int>(2 * r + 2), rows[at + r].second);
+            }
+            ok = step(batchUpsert, rows[at].first);
+        }
+        for (; ok && at < rows.size(); ++at) ok = write(rows[at].first, Kind::String, 0, &rows[at].second);
+        if (!ok) exec(db, "ROLLBACK TO batch", nullptr);
+        exec(db, "RELEASE batch", nullptr);
+    }
+
+    bool step(Statement& statement, const std::string& firstKey) {
+        const int rc = sqlite3_step(statement.get());
+        if (rc != SQLITE_DONE)
+            logError("store %s: writing \"%s\" and the keys after it failed: %s", path.c_str(), firstKey.c_str(),
+                     sqlite3_errmsg(db));
+        statement.done();
+        return rc == SQLITE_DONE;
+    }
+
+    bool write(const std::string& key, Kind kind, long long number, const std::string* text) {
+        if (!db) return false;
         upsert.bindText(1, key);
         sqlite3_bind_text(upsert.get(), 2, kindName(kind), -1, SQLITE_STATIC);
         if (text)
@@ -490,6 +539,7 @@ struct UserDefault::Impl {
         if (rc != SQLITE_DONE)
             logError("store %s: writing \"%s\" failed: %s", path.c_str(), key.c_str(), sqlite3_errmsg(db));
         upsert.done();
+        return rc == SQLITE_DONE;
     }
 };
 
@@ -561,6 +611,13 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     impl_->write(key, Kind::String, 0, &value);
+}
+
+void UserDefault::setStringsForKeys(const KeyValues& keyValues) {
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+    if (keyValues.empty() || !impl_->db) return;
+    Transaction together(*this);
+    impl_->writeBatch(keyValues);
 }
 
 bool UserDefault::hasKey(const std::string& key) {

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -241,6 +242,64 @@ TEST_F(StoreTest, ATransactionsWritesLandTogetherOrNotAtAll) {
         EXPECT_EQ(s.hasKey("name0"), endsFirst);
         EXPECT_EQ(s.hasKey("name499"), endsFirst);
         EXPECT_EQ(s.hasKey("ready"), endsFirst);
+    }
+}
+
+// A batch is as its writes one after the other: a key given twice keeps its last value, a key
+// of another kind becomes a string, and reads see it at once and after reopening.
+TEST_F(StoreTest, ABatchOfStringsIsAsItsWritesInOrder) {
+    auto& s = store();
+    s.setIntegerForKey("k1", 9);
+    s.setStringForKey("k2", "old");
+    UserDefault::KeyValues batch;
+    for (int i = 0; i < 150; ++i) batch.emplace_back("k" + std::to_string(i % 100), "v" + std::to_string(i));
+    s.setStringsForKeys(batch);
+    auto expectTheBatch = [](UserDefault& reader) {
+        EXPECT_EQ(reader.getStringForKey("k1"), "v101");
+        EXPECT_EQ(reader.valueAsText("k2"), "v102");
+        EXPECT_EQ(reader.getStringForKey("k99"), "v99");
+        EXPECT_EQ(reader.entries().size(), 100u);
+    };
+    expectTheBatch(s);
+    expectTheBatch(reopen());
+}
+
+// A batch lands whole or not at all: a process killed while it writes one batch after another
+// leaves every key of the batch from the same round, or none.
+TEST_F(StoreTest, ABatchOfStringsLandsWholeOrNotAtAll) {
+    store().setStringForKey("before", "kept");
+    UserDefault::destroyInstance();  // no connection may cross the fork
+    constexpr int kKeys = 200000;
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto& s = *UserDefault::getInstance();
+        if (write(started[1], "g", 1) != 1) _exit(1);
+        for (int round = 0;; ++round) {  // until killed
+            UserDefault::KeyValues batch;
+            for (int i = 0; i < kKeys; ++i) batch.emplace_back("name" + std::to_string(i), std::to_string(round));
+            s.setStringsForKeys(batch);
+        }
+    }
+    char go = 0;
+    ASSERT_EQ(read(started[0], &go, 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(started[0]);
+    close(started[1]);
+    auto& s = store();
+    EXPECT_EQ(s.getStringForKey("before"), "kept");
+    const auto entries = s.entries();
+    const std::string round = s.valueAsText("name0");
+    SCOPED_TRACE("last round landed: " + round);
+    EXPECT_EQ(entries.size(), round == "-" ? 1u : kKeys + 1u);
+    for (const auto& e : entries) {
+        if (e.key == "before") continue;
+        ASSERT_EQ(e.text, round) << e.key;
     }
 }
 
