@@ -183,4 +183,23 @@ TEST_F(PictureDecoderTest, AJpegClaimingMoreThanTheLimitIsRefusedFromItsHeader) 
     EXPECT_EQ(Sprite::create(jpeg.string())->getContentSize(), Size(480, 320)) << "the header's size, read from the file";
 }
 
+// The file with its last scan said again `times` more, before the end marker.
+std::vector<uint8_t> withLastScanRepeated(std::vector<uint8_t> jpeg, int times) {
+    size_t scan = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xff && jpeg[i + 1] == 0xda) scan = i;
+    const size_t end = jpeg.size() - 2;  // the end-of-image marker
+    const std::vector<uint8_t> last(jpeg.begin() + std::ptrdiff_t(scan), jpeg.begin() + std::ptrdiff_t(end));
+    for (int i = 0; i < times; ++i) jpeg.insert(jpeg.begin() + std::ptrdiff_t(jpeg.size() - 2), last.begin(), last.end());
+    return jpeg;
+}
+
+TEST_F(PictureDecoderTest, AProgressiveJpegOfEndlessScansIsDamaged) {
+    const std::vector<uint8_t> jpeg = fileBytes(fs::path(ENGINE_CORE_TEST_DATA) / "progressive.jpg");
+    const std::vector<uint8_t> fewMore = withLastScanRepeated(jpeg, 10);
+    EXPECT_TRUE(decodePicture(fewMore.data(), fewMore.size()).ok()) << "a repeated scan alone is no fault";
+    const std::vector<uint8_t> endless = withLastScanRepeated(jpeg, 1000);
+    EXPECT_EQ(decodePicture(endless.data(), endless.size()).error, "the picture's data is damaged");
+}
+
 }  // namespace
