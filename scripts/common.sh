@@ -5,7 +5,7 @@ REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 GAME_PACKAGES=(
   cmake g++ ninja-build pkg-config ccache mold clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libstb-dev libpng-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libstb-dev libpng-dev libjpeg62-turbo-dev
   libflatbuffers-dev flatbuffers-compiler
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless

@@ -20,6 +20,7 @@ repository_seeds() {
   case "$1" in
     scene | plist) echo "fuzz/scene/corpus/$1" ;;
     promotion) echo "fuzz/promotion/corpus" ;;
+    picture) echo "fuzz/picture/regressions" ;;
   esac
 }
 

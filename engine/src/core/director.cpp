@@ -118,8 +118,12 @@ Director* Director::getInstance() {
 void Director::destroyInstance() {
     Director* d = g_director;
     if (!d) {
-        // Objects made without a director still belong to the process being ended.
+        // Objects made without a director still belong to the process being ended, and so do the
+        // pictures loaded and reported.
         AutoreleasePool::instance().drain();
+        TextureCache::instance().removeAllTextures();
+        SpriteFrameCache::instance().removeSpriteFrames();
+        core::forgetReportedTextures();
         return;
     }
     {

@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/files.h"
 #include "engine/platform.h"
-
-// The decoder itself is compiled with the sprites.
-#include <stb/stb_image.h>
+#include "picture_codec.h"
 
 namespace engine::core {
 namespace {
@@ -52,6 +52,12 @@ void followSearchOrder(FileInfo& state, const FileUtils& files) {
     state.order = SearchOrder{files.getResourceRoot(), files.getSearchPaths()};
 }
 
+PictureSize headerSizeOf(const std::string& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> opened(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!opened) return {};
+    return readPictureSize(PictureBytes{nullptr, 0, opened.get()});
+}
+
 }  // namespace
 
 ReadStamp ReadStamp::takenNow(const FileStamp& stamp) {
@@ -91,10 +97,7 @@ PictureSize pictureSize(const ResolvedFile& file) {
     FileInfo& state = info();
     auto known = state.pictures.find(file.path);
     if (known != state.pictures.end() && known->second.stamp.vouchesFor(file.stamp)) return known->second.size;
-    PictureSize size;
-    int channels = 0;
-    if (!stbi_info(file.path.c_str(), &size.width, &size.height, &channels) || size.width <= 0 || size.height <= 0)
-        size = PictureSize{};
+    const PictureSize size = headerSizeOf(file.path);
     state.pictures[file.path] = KnownPicture{ReadStamp::takenNow(file.stamp), size};
     return size;
 }

@@ -9,11 +9,8 @@
 #include "engine/platform.h"
 #include "engine/render.h"
 #include "file_info.h"
+#include "picture_codec.h"
 #include "sprite_internal.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_FAILURE_USERMSG
-#include <stb/stb_image.h>
 
 namespace engine {
 
@@ -56,30 +53,20 @@ std::string refusal(int w, int h, PictureLimit limit) {
            " pixels, over the limit of " + std::to_string(limit.width) + "x" + std::to_string(limit.height) + ")";
 }
 
-// The header's claim is checked before stb allocates by it.
-template <typename ReadHeader, typename Decode>
-DecodedPicture decodeChecked(ReadHeader readHeader, Decode decode) {
-    DecodedPicture out;
-    int w = 0, h = 0, channels = 0;
-    if (!readHeader(&w, &h, &channels)) {
-        out.error = kNotAPicture;
-        return out;
+DecodedPicture decodedOrWhyNot(core::PictureRead read, PictureLimit limit) {
+    using Outcome = core::PictureRead::Outcome;
+    switch (read.outcome) {
+        case Outcome::Unreadable: return DecodedPicture{0, 0, {}, kNotAPicture};
+        case Outcome::OverLimit: return DecodedPicture{0, 0, {}, refusal(read.width, read.height, limit)};
+        case Outcome::Damaged: return DecodedPicture{0, 0, {}, kDamaged};
+        case Outcome::Decoded: break;
     }
+    return DecodedPicture{read.width, read.height, std::move(read.rgba), ""};
+}
+
+DecodedPicture decodeWithinLimit(const core::PictureBytes& bytes) {
     const PictureLimit limit = pictureLimit();
-    if (!limit.admits(w, h)) {
-        out.error = refusal(w, h, limit);
-        return out;
-    }
-    int dw = 0, dh = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> data(decode(&dw, &dh, &channels), stbi_image_free);
-    if (!data || dw != w || dh != h) {
-        out.error = kDamaged;
-        return out;
-    }
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(data.get(), data.get() + size_t(w) * size_t(h) * 4);
-    return out;
+    return decodedOrWhyNot(core::readPicture(bytes, limit), limit);
 }
 
 bool parseLimit(const std::string& text, PictureLimit& limit) {
@@ -103,17 +90,14 @@ PictureLimit pictureLimit() {
 }
 
 DecodedPicture decodePicture(const uint8_t* bytes, size_t size) {
-    if (!bytes || size == 0 || size > size_t(INT32_MAX)) return DecodedPicture{0, 0, {}, kNotAPicture};
-    const int length = int(size);
-    return decodeChecked([&](int* w, int* h, int* c) { return stbi_info_from_memory(bytes, length, w, h, c) != 0; },
-                         [&](int* w, int* h, int* c) { return stbi_load_from_memory(bytes, length, w, h, c, 4); });
+    if (!bytes || size == 0) return DecodedPicture{0, 0, {}, kNotAPicture};
+    return decodeWithinLimit(core::PictureBytes{bytes, size, nullptr});
 }
 
 DecodedPicture decodePictureFile(const std::string& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) return DecodedPicture{0, 0, {}, kMissing};
-    return decodeChecked([&](int* w, int* h, int* c) { return stbi_info_from_file(file.get(), w, h, c) != 0; },
-                         [&](int* w, int* h, int* c) { return stbi_load_from_file(file.get(), w, h, c, 4); });
+    return decodeWithinLimit(core::PictureBytes{nullptr, 0, file.get()});
 }
 
 void core::forgetReportedTextures() { reportedNames().clear(); }

@@ -252,8 +252,9 @@ double ActionTimeline::step(double dt) {
     if (!playing_ || !data_) return 0;
     frameTime_ += dt * frameRate_;
     if (loop_) {
-        const double span = endFrame_ - startFrame_ + 1;
-        if (frameTime_ + kFrameEpsilon >= endFrame_ + 1) {
+        // In doubles: a scene file may claim frames up to the largest int.
+        const double span = double(endFrame_) - startFrame_ + 1;
+        if (frameTime_ + kFrameEpsilon >= double(endFrame_) + 1) {
             double wrapped = std::fmod(frameTime_ - startFrame_, span);
             if (span - wrapped < kFrameEpsilon) wrapped = 0;
             frameTime_ = startFrame_ + wrapped;
@@ -262,7 +263,7 @@ double ActionTimeline::step(double dt) {
         frameTime_ = endFrame_;
         playing_ = false;
     }
-    const int frame = std::clamp(int(std::floor(frameTime_ + kFrameEpsilon)), startFrame_, endFrame_);
+    const int frame = int(std::clamp(std::floor(frameTime_ + kFrameEpsilon), double(startFrame_), double(endFrame_)));
     if (frame != currentFrame_ || !playing_) {
         currentFrame_ = frame;
         applyFrame(frame);
