@@ -31,7 +31,7 @@ void GameApp::initGLContextAttrs() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
-    auto* director = engine::Director::getInstance();
+    auto* director = engine::Director::instance();
     setUpView(director);
     appendAssetFolders();
     // Building the splash already resets its promotion keys; the launch flags come after them.
@@ -43,8 +43,8 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 // Stopping the frame loop is all the game needs: pending sequences resume where they were.
-void GameApp::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
-void GameApp::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameApp::applicationDidEnterBackground() { engine::Director::instance()->stopAnimation(); }
+void GameApp::applicationWillEnterForeground() { engine::Director::instance()->startAnimation(); }
 
 void GameApp::setUpView(engine::Director* director) {
     engine::GLView* view = director->getOpenGLView();
@@ -58,7 +58,7 @@ void GameApp::setUpView(engine::Director* director) {
 }
 
 void GameApp::appendAssetFolders() {
-    auto* files = engine::FileUtils::getInstance();
+    auto* files = engine::FileUtils::instance();
     for (const char* folder : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"}) {
         files->addSearchPath(folder);
     }
@@ -66,13 +66,13 @@ void GameApp::appendAssetFolders() {
 
 // Every launch asks for both promotion lists again and starts with the exit popup hidden.
 void GameApp::clearLaunchFlags() {
-    auto* store = engine::UserDefault::getInstance();
+    auto* store = engine::UserDefault::instance();
     for (const char* key : {"downloadBigBanner", "downloadmoreapps", "dDone", "exitVisible"}) {
         store->setBoolForKey(key, false);
     }
 }
 
 void GameApp::startPromotionRequests() {
-    Promotion::getInstance()->callforMoreApps();
-    Promotion::getInstance()->callForLinks();
+    Promotion::instance()->callforMoreApps();
+    Promotion::instance()->callForLinks();
 }

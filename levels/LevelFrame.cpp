@@ -17,8 +17,8 @@ using namespace stage;
 
 namespace {
 
-UserDefault* store() { return UserDefault::getInstance(); }
-EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+UserDefault* store() { return UserDefault::instance(); }
+EventDispatcher* dispatcher() { return Director::instance()->getEventDispatcher(); }
 
 }  // namespace
 
@@ -115,7 +115,7 @@ void LevelFrame::buildStages() {
 
 void LevelFrame::setPhyWorld(PhysicsWorld* world) {
     physicsWorld = world;
-    Size visible = Director::getInstance()->getVisibleSize();
+    Size visible = Director::instance()->getVisibleSize();
     auto* body = PhysicsBody::createEdgeBox(visible, 0.1f, 0.5f, 0.5f, 3.f);
     auto* edgeNode = Node::create();
     edgeNode->setName("edgeNode");

@@ -11,7 +11,7 @@ constexpr const char* kCloseKey = "BigBannerCross";
 // The close button sits lower on screen than in the scene file.
 constexpr float kCloseButtonDrop = 90.f;
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 }  // namespace
 
 BigBannerPromotion* BigBannerPromotion::scene(int a, int b) {
@@ -31,8 +31,8 @@ void BigBannerPromotion::createAllListener() { overlay::listenToAllTouches(this)
 
 void BigBannerPromotion::initGame() {
     engine::log("21.1");
-    Root::getInstance()->hideAds(1);
-    Promotion::getInstance()->callForLinks();
+    Root::instance()->hideAds(1);
+    Promotion::instance()->callForLinks();
     // A close written by an earlier banner (or an earlier run) must not end this banner's wait.
     store()->setBoolForKey(kCloseKey, false);
     loadScene();

@@ -11,7 +11,7 @@ constexpr const char* kCloseKey = "MoreAppClick";
 // Thumbnails from this index on skip an empty link; the ones before pass it to the opener.
 constexpr int kFirstThumbnailCheckingLink = 8;
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 }  // namespace
 
 GamePlay* GamePlay::scene(int a, int b) { return overlay::autoreleased(new GamePlay(a, b)); }
@@ -29,8 +29,8 @@ void GamePlay::createAllListener() { overlay::listenToAllTouches(this); }
 
 void GamePlay::initGame() {
     engine::log("31.1");
-    Promotion::getInstance()->callforMoreApps();
-    Root::getInstance()->hideAds(1);
+    Promotion::instance()->callforMoreApps();
+    Root::instance()->hideAds(1);
     loadScene();
     lookUpNodes();
     picturesReady = store()->getBoolForKey("downloadmoreapps", false);

@@ -39,19 +39,19 @@ bool closeButtonOrClosed(const engine::Node* closeButton, const std::string& clo
     if (closeButton) return true;
     engine::logWarn(engine::Log::kGameTag, "%s has no close button (%s): counted as closed at once", overlay.c_str(),
                     why.c_str());
-    engine::UserDefault::getInstance()->setBoolForKey(closeKey, true);
+    engine::UserDefault::instance()->setBoolForKey(closeKey, true);
     return false;
 }
 
 void showStoredPicture(engine::Node* node, const std::string& pathKey) {
     // A download that went wrong (missing, damaged, too large) leaves the scene file's stand-in.
     if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
-        sprite->setTextureIfReadable(engine::UserDefault::getInstance()->getStringForKey(pathKey, ""));
+        sprite->setTextureIfReadable(engine::UserDefault::instance()->getStringForKey(pathKey, ""));
 }
 
 void askForAdvertisingAgain() {
-    Root::getInstance()->loadAds(1);
-    Root::getInstance()->showAds(1);
+    Root::instance()->loadAds(1);
+    Root::instance()->showAds(1);
 }
 
 void giveSceneTouchBackAfterClose(engine::Node* page) {

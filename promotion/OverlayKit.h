@@ -73,7 +73,7 @@ void listenToAllTouches(Overlay* overlay) {
     listener->onTouchesMoved = [overlay](const Touches& t, engine::Event* e) { overlay->onTouchesMoved(t, e); };
     listener->onTouchesEnded = [overlay](const Touches& t, engine::Event* e) { overlay->onTouchesEnded(t, e); };
     listener->onTouchesCancelled = [overlay](const Touches& t, engine::Event* e) { overlay->onTouchesCancelled(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
+    engine::Director::instance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
 }
 
 // A one-by-one, swallowing listener calling the overlay's touch-began handler, tied to the overlay.
@@ -83,7 +83,7 @@ engine::EventListenerTouchOneByOne* listenToTouchesBegan(Overlay* overlay) {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [overlay](engine::Touch* t, engine::Event* e) { return overlay->onTouchBegan(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
+    engine::Director::instance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
     return listener;
 }
 

@@ -8,7 +8,7 @@ void runAfter(engine::Node* layer, double seconds, std::function<void()> fn) {
 }
 
 void writeBoolAfter(engine::Node* layer, double seconds, const std::string& key, bool value) {
-    runAfter(layer, seconds, [key, value] { engine::UserDefault::getInstance()->setBoolForKey(key, value); });
+    runAfter(layer, seconds, [key, value] { engine::UserDefault::instance()->setBoolForKey(key, value); });
 }
 
 bool hit(const engine::Node* node, engine::Vec2 point) {
@@ -21,7 +21,7 @@ bool visibleAndHit(const engine::Node* node, engine::Vec2 point) {
 
 void pollStep(engine::Node* host, const std::string& closeKey, const std::function<void()>& onClosed,
               std::function<void()> pollAgain) {
-    if (engine::UserDefault::getInstance()->getBoolForKey(closeKey, false)) {
+    if (engine::UserDefault::instance()->getBoolForKey(closeKey, false)) {
         onClosed();
         return;
     }

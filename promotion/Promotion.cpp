@@ -20,7 +20,7 @@ namespace {
 constexpr int kConnectTimeoutSeconds = 4;
 constexpr size_t kMoreAppImages = 11;
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 // The reply as text: everything up to the first zero byte.
 std::string replyText(HttpResponse* response) {
@@ -43,7 +43,7 @@ void sayServerOutOfReachOnce() {
 
 Promotion* Promotion::s_instance = nullptr;
 
-Promotion* Promotion::getInstance() {
+Promotion* Promotion::instance() {
     if (!s_instance) s_instance = new Promotion();
     return s_instance;
 }
@@ -64,10 +64,10 @@ void Promotion::sendListRequest(const std::string& path, void (Promotion::*handl
         if (!alive.expired()) (this->*handler)(client, response);
     });
     request->setTag("Get Response");
-    HttpClient::getInstance()->send(request);
+    HttpClient::instance()->send(request);
     request->release();
     // A setting of the whole client, made after the send as the game always did.
-    HttpClient::getInstance()->setTimeoutForConnect(kConnectTimeoutSeconds);
+    HttpClient::instance()->setTimeoutForConnect(kConnectTimeoutSeconds);
 }
 
 void Promotion::callForLinks() {
@@ -159,7 +159,7 @@ void Promotion::stripTags(std::string& text) { promotion_text::stripTags(text); 
 void Promotion::downloadImageFromUrlForNewClient(std::vector<std::string> urls, std::vector<std::string> fileNames,
                                                  std::string /*folder*/) {
     store()->setBoolForKey("laodingImages", true);
-    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    const std::string writable = engine::FileUtils::instance()->getWritablePath();
     for (size_t i = 0; i < urls.size() && i < fileNames.size(); ++i) {
         const std::string index = std::to_string(i);
         const std::string path = writable + fileNames[i];
@@ -178,7 +178,7 @@ void Promotion::downloadImageMoreAppFromUrl(std::vector<std::string> urls, std::
     engine::log("d 1");
     store()->setBoolForKey("laodingImages", true);
     engine::log("d 2");
-    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    const std::string writable = engine::FileUtils::instance()->getWritablePath();
     engine::log("d 3");
     for (size_t i = 0; i < urls.size() && i < fileNames.size(); ++i) {
         const std::string index = std::to_string(i);

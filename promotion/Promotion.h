@@ -13,7 +13,7 @@ class Promotion {
 public:
     static Promotion* s_instance;
     // Creates the fetcher on first use; it then lives as long as the process.
-    static Promotion* getInstance();
+    static Promotion* instance();
 
     Promotion();
 

@@ -12,7 +12,7 @@ constexpr const char* kActivityClass = GAME_ACTIVITY_CLASS;
 
 Root* Root::RootObject = nullptr;
 
-Root* Root::getInstance() {
+Root* Root::instance() {
     if (!RootObject) RootObject = new Root();
     return RootObject;
 }

@@ -6,7 +6,7 @@ class Root {
 public:
     static Root* RootObject;
     // Creates the bridge on first use; it then lives as long as the process.
-    static Root* getInstance();
+    static Root* instance();
 
     Root();
     void loadAds(int n);

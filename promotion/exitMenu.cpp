@@ -13,7 +13,7 @@ constexpr float kGlobalZ = 2;
 constexpr double kTouchBackDelay = 1.5;
 constexpr double kExitVisibleDelay = 0.1;
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 bool isBackKey(engine::KeyCode key) {
     // The device's back key arrives with the escape code.
@@ -68,7 +68,7 @@ void exitMenu::listenToBackKey() {
     keyListener->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
     // Not tied to the layer's place in the tree, but it must not outlive the popup it calls.
     keyListener->setOwner(this);
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keyListener, kKeyPriority);
+    engine::Director::instance()->getEventDispatcher()->addEventListenerWithFixedPriority(keyListener, kKeyPriority);
 }
 
 void exitMenu::loadScenes() {
@@ -133,7 +133,7 @@ bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void exitMenu::endApp() {
     store()->setBoolForKey("exitVisible", false);
-    engine::Director::getInstance()->end();
+    engine::Director::instance()->end();
     engine::Platform::instance().exitProcess(0);
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 constexpr int kBackdropZ = 33;
 constexpr int kStripZ = 3;
@@ -20,7 +20,7 @@ void loadAd::loadInterAd(engine::Layer* layer, engine::Menu* menu) {
 
 void loadAd::showImage() {
     using namespace engine;
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::instance()->getVisibleSize();
     barPosition = Vec2(visible.width * 0.5f, visible.height * 0.5f + visible.height * (-34) / 100);
 
     // The strip and the bar stand on the backdrop, so removing the backdrop takes the whole screen away.
@@ -44,7 +44,7 @@ void loadAd::showImage() {
     store()->setBoolForKey("BigBannerload", false);
     store()->setBoolForKey("isOnLoading", true);
     if (hostMenu) hostMenu->setEnabled(false);
-    Root::getInstance()->loadAds(2);
+    Root::instance()->loadAds(2);
     hostLayer->setScaleY(1.0f);
 
     store()->setIntegerForKey("load", 1);
@@ -61,7 +61,7 @@ void loadAd::showImage() {
             store()->setBoolForKey("BigBannerload", true);
         })));
     hostLayer->runAction(Sequence::create(DelayTime::create(showSeconds + 1),
-                                          CallFunc::create([] { Root::getInstance()->showAds(2); })));
+                                          CallFunc::create([] { Root::instance()->showAds(2); })));
 }
 
 void loadAd::removeLoadingScreen() {

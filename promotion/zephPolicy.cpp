@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kCloseKey = "privacyload";
 constexpr const char* kPagePath = "/privacy-mobile.html";
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 }  // namespace
 
 zephPolicy* zephPolicy::createzephPolicy(engine::Menu* menu, engine::Layer* layer) { return create(menu, layer); }

@@ -5,7 +5,7 @@
 #include "promotion/OverlayKit.h"
 
 namespace {
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 constexpr int kLevelSlots[] = {0, 1};
 constexpr int kScoreSlots[] = {2, 3, 4};
@@ -13,7 +13,7 @@ constexpr int kCoinFrames = 6;
 using overlay::addSprite;
 
 engine::Vec2 visibleCentre() {
-    const engine::Director* director = engine::Director::getInstance();
+    const engine::Director* director = engine::Director::instance();
     const engine::Size size = director->getVisibleSize();
     return director->getVisibleOrigin() + engine::Vec2(size.width / 2, size.height / 2);
 }

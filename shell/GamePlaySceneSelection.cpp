@@ -18,7 +18,7 @@ using screen::wait;
 
 namespace {
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 }  // namespace
 

@@ -18,7 +18,7 @@ using screen::wait;
 
 namespace {
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 const char* kStorePage = "market://details?id=com.tumblefern.quillmoorspark";
 
@@ -37,7 +37,7 @@ bool MainMenu::init() {
     setName("MainMenu");
     engine::TextureCache::instance().removeAllTextures();
     askForMoreGamesOncePerLaunch();
-    Root::getInstance()->showAds(1);
+    Root::instance()->showAds(1);
     screen::registerIgnoredAccelerometer(this);
     touchListener = screen::listenToScreenTouches(this);
     store()->getBoolForKey("checkBanner", false);  // read and ignored, as on every screen
@@ -60,7 +60,7 @@ bool MainMenu::init() {
 void MainMenu::askForMoreGamesOncePerLaunch() {
     if (store()->getBoolForKey("dDone", false)) return;
     store()->setBoolForKey("dDone", true);
-    Promotion::getInstance()->callforMoreApps();
+    Promotion::instance()->callforMoreApps();
 }
 
 // Until the player acknowledges the cookie notice, only play is live of the three main buttons.

@@ -2,8 +2,8 @@
 
 namespace {
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
+engine::AudioEngine* audio() { return engine::AudioEngine::instance(); }
 
 // One picture per sound state, used for both the normal and the pressed look of the button.
 const char* soundPicture(bool on) { return on ? "soundOn.png" : "soundOff.png"; }
@@ -107,11 +107,11 @@ void Music::disableSceneTouch() { store()->setBoolForKey("touchState", false); }
 bool Music::isSceneTouchEnable() { return store()->getBoolForKey("touchState", true); }
 
 void Music::runScene(engine::Scene* scene) {
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5, scene));
+    engine::Director::instance()->replaceScene(engine::TransitionFade::create(0.5, scene));
 }
 
 void Music::runWithInterScene(engine::Scene* scene) {
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5, scene));
+    engine::Director::instance()->replaceScene(engine::TransitionFade::create(0.5, scene));
 }
 
 void Music::shakeNodeEase(engine::Node* node, float dx, float dy, float t) {

@@ -67,17 +67,17 @@ engine::EventListenerTouchOneByOne* listenOneByOne(engine::Node* layer, TouchBeg
     listener->onTouchMoved = std::move(moved);
     listener->onTouchEnded = std::move(ended);
     listener->onTouchCancelled = std::move(cancelled);
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    engine::Director::instance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
     return listener;
 }
 
 void registerIgnoredAccelerometer(engine::Node* layer) {
     engine::Device::setAccelerometerEnabled(true);
     auto* listener = engine::EventListenerAcceleration::create([](engine::Acceleration*, engine::Event*) {});
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    engine::Director::instance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
 }
 
-void removeAllListeners() { engine::Director::getInstance()->getEventDispatcher()->removeAllEventListeners(); }
+void removeAllListeners() { engine::Director::instance()->getEventDispatcher()->removeAllEventListeners(); }
 
 engine::ParticleSystem* createFingerTrail() {
     auto* trail = engine::ParticleSystem::create("particles/moveParticle.plist");

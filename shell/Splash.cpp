@@ -23,7 +23,7 @@ void Splash::onEnterTransitionDidFinish() {}
 // Older promotion keys: the exit popup builds its content only while
 // "downloadExitImageComplete" is false, which this reset guarantees at every start.
 void Splash::resetPromotionKeys() {
-    auto* store = engine::UserDefault::getInstance();
+    auto* store = engine::UserDefault::instance();
     for (const char* key :
          {"rulesMetaResponce", "rulesExitMetaResponce", "exitImagePath", "adImagePath", "newImagePath"}) {
         store->setStringForKey(key, "NULL");

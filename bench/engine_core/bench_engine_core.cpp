@@ -28,7 +28,7 @@ Scene* buildScene(int nodes) {
 
 void BM_FrameUpdate(benchmark::State& state) {
     Director::destroyInstance();
-    Director* director = Director::getInstance();
+    Director* director = Director::instance();
     director->runWithScene(buildScene(int(state.range(0))));
     director->mainLoop(kFrame);
     for (auto _ : state) director->mainLoop(kFrame);
@@ -40,7 +40,7 @@ BENCHMARK(BM_FrameUpdate)->Arg(2000)->Unit(benchmark::kMicrosecond);
 // Touch priority is rebuilt from the draw order on every touch that begins.
 void BM_TouchBeganOverScene(benchmark::State& state) {
     Director::destroyInstance();
-    Director* director = Director::getInstance();
+    Director* director = Director::instance();
     Scene* scene = buildScene(int(state.range(0)));
     director->runWithScene(scene);
     director->mainLoop(kFrame);

@@ -26,14 +26,14 @@ public:
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         engine::Log::instance().setEcho(false);
         engine::UserDefault::destroyInstance();
-        engine::FileUtils::getInstance()->setWritablePath(dir_);
+        engine::FileUtils::instance()->setWritablePath(dir_);
     }
     ~ScratchStore() {
         engine::UserDefault::destroyInstance();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    engine::UserDefault& store() { return *engine::UserDefault::getInstance(); }
+    engine::UserDefault& store() { return *engine::UserDefault::instance(); }
 
 private:
     std::string dir_;

@@ -18,7 +18,7 @@
 
 namespace {
 
-engine::Director* director() { return engine::Director::getInstance(); }
+engine::Director* director() { return engine::Director::instance(); }
 
 struct LevelCase {
     const char* name;

@@ -57,7 +57,7 @@ public:
         dir_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
         engine::Log::instance().setEcho(false);
         engine::UserDefault::destroyInstance();
-        engine::FileUtils::getInstance()->setWritablePath(dir_);
+        engine::FileUtils::instance()->setWritablePath(dir_);
     }
     ~ScratchFolder() {
         engine::UserDefault::destroyInstance();

@@ -140,7 +140,7 @@ double secondsSince(Uint64 start) {
 void roomBehindBannerAgainstFill(benchmark::State& state) {
     harness::Game game;
     game.launch();
-    Director::getInstance()->replaceScene(GamePlaySceneLevel1::createScene());
+    Director::instance()->replaceScene(GamePlaySceneLevel1::createScene());
     game.advance(1.5);  // in, with the banner come down over it
     if (!game.find("BigBannerPromotion")) state.SkipWithError("the room's banner is not up");
     Window win;

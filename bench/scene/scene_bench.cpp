@@ -76,7 +76,7 @@ void setUp() {
     if (done) return;
     done = true;
     Log::instance().setEcho(false);
-    FileUtils::getInstance()->setResourceRoot(GAME_RESOURCES_DIR);
+    FileUtils::instance()->setResourceRoot(GAME_RESOURCES_DIR);
 }
 
 void BM_LoadScene500Nodes100Animations(benchmark::State& state) {
@@ -103,8 +103,8 @@ void BM_Advance50Timelines(benchmark::State& state) {
     const int groups = int(state.range(0)), perGroup = int(state.range(1));
     const std::string path = writeScene("panel_" + std::to_string(groups) + ".csb", groups, perGroup, 4);
     Scene* scene = Scene::create();
-    Director::getInstance()->runWithScene(scene);
-    Director::getInstance()->mainLoop(0);
+    Director::instance()->runWithScene(scene);
+    Director::instance()->mainLoop(0);
     for (int i = 0; i < 50; ++i) {
         Node* root = CSLoader::createNode(path);
         scene->addChild(root);
@@ -112,7 +112,7 @@ void BM_Advance50Timelines(benchmark::State& state) {
         root->runAction(timeline);
         timeline->play("all", true);
     }
-    ActionManager* actions = Director::getInstance()->getActionManager();
+    ActionManager* actions = Director::instance()->getActionManager();
     for (auto _ : state) actions->update(1.0 / 60.0);
     state.SetLabel(std::to_string(groups * (perGroup + 1)) + " tracks each");
     Director::destroyInstance();

@@ -47,7 +47,7 @@ constexpr const char* kUserFolderName = "quillmoor-spark";
 // runs and scripts start from a fresh folder, so that they are reproducible.
 std::string dataDirFor(const desktop::Options& o) {
     if (!o.dataDir.empty() || o.headless || !o.script.empty()) return o.dataDir;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
+    engine::FileUtils* files = engine::FileUtils::instance();
     files->setUserFolderName(kUserFolderName);
     return files->getWritablePath();
 }

@@ -45,7 +45,7 @@ struct WindowDeleter {
 // memory of showing it directly. The user's SDL_FRAMEBUFFER_ACCELERATION still decides.
 void presentWithoutOpenGL() { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); }
 
-engine::GLView* view() { return engine::Director::getInstance()->getOpenGLView(); }
+engine::GLView* view() { return engine::Director::instance()->getOpenGLView(); }
 
 class WindowLoop {
 public:
@@ -56,7 +56,7 @@ public:
 
     // Runs until the window closes or the game ends itself; returns the exit status.
     int run() {
-        while (!input_.quitRequested() && !exitRequested && !engine::Director::getInstance()->isEnded()) {
+        while (!input_.quitRequested() && !exitRequested && !engine::Director::instance()->isEnded()) {
             const Uint64 start = SDL_GetPerformanceCounter();
             for (SDL_Event e; SDL_PollEvent(&e);) input_.handle(e);
             if (input_.takeScreenshotRequest()) screenshot();
@@ -76,7 +76,7 @@ private:
     // What the window shows now, at the window's size.
     void screenshot() {
         const std::string name =
-            "screenshot-" + std::to_string(engine::Director::getInstance()->getTotalFrames()) + ".png";
+            "screenshot-" + std::to_string(engine::Director::instance()->getTotalFrames()) + ".png";
         if (renderer_.savePNG(name)) std::cout << "screenshot written to " << name << '\n';
     }
 
@@ -113,7 +113,7 @@ int runWindow(harness::Options harnessOptions, const std::optional<harness::Scri
     try {
         std::unique_ptr<WindowLoop> loop;
         harnessOptions.services = [] { return std::make_unique<WindowServices>(); };
-        harnessOptions.atLaunch = [] { engine::AudioEngine::getInstance()->setBackend(engine::createSdlAudioBackend()); };
+        harnessOptions.atLaunch = [] { engine::AudioEngine::instance()->setBackend(engine::createSdlAudioBackend()); };
         // A script in a window is played at full speed, each frame shown; without one the loop
         // draws each frame itself.
         if (script)

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kTouchId = 0;
 
-engine::Director* director() { return engine::Director::getInstance(); }
+engine::Director* director() { return engine::Director::instance(); }
 engine::EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
 
 std::string makeTemporaryFolder() {
@@ -54,7 +54,7 @@ engine::Rect worldBox(const engine::Node* node) {
 }
 
 void writePresetValue(const StoreValue& v) {
-    auto* store = engine::UserDefault::getInstance();
+    auto* store = engine::UserDefault::instance();
     if (v.type == "bool") {
         store->setBoolForKey(v.key, v.value == "true" || v.value == "1");
     } else if (v.type == "int") {
@@ -143,7 +143,7 @@ void Game::start() {
 
     std::error_code ignored;  // an unusable folder shows up as the store's own error
     std::filesystem::create_directories(options_.dataDir, ignored);
-    auto* files = engine::FileUtils::getInstance();
+    auto* files = engine::FileUtils::instance();
     files->setResourceRoot(options_.resourceRoot);
     files->setWritablePath(options_.dataDir);
     // Only the first launch: after a relaunch the store holds what the game itself wrote.
@@ -151,7 +151,7 @@ void Game::start() {
         for (const StoreValue& v : options_.presetStore) writePresetValue(v);
 
     app_native_init(nullptr);
-    engine::Application* app = engine::Application::getInstance();
+    engine::Application* app = engine::Application::instance();
     if (!app) throw Error("the game's entry point created no application");
     app->initGLContextAttrs();
     launched_ = true;
@@ -328,7 +328,7 @@ std::string Game::sceneClass() const {
 }
 
 std::string Game::storeValue(const std::string& key) const {
-    return engine::UserDefault::getInstance()->valueAsText(key);
+    return engine::UserDefault::instance()->valueAsText(key);
 }
 
 std::string Game::dumpTree() const {
@@ -339,13 +339,13 @@ std::string Game::dumpTree() const {
 
 std::string Game::dumpStore() const {
     std::ostringstream out;
-    for (const auto& e : engine::UserDefault::getInstance()->entries())
+    for (const auto& e : engine::UserDefault::instance()->entries())
         out << e.key << " (" << e.type << ") = " << e.text << '\n';
     return out.str();
 }
 
 std::vector<std::string> Game::logLines() const { return engine::Log::instance().lines(); }
-std::vector<engine::AudioCall> Game::sounds() const { return engine::AudioEngine::getInstance()->calls(); }
+std::vector<engine::AudioCall> Game::sounds() const { return engine::AudioEngine::instance()->calls(); }
 std::vector<std::string> Game::urls() const { return engine::Platform::instance().openedURLs(); }
 std::vector<engine::BridgeCall> Game::adCalls() const { return engine::JniBridge::calls(); }
 bool Game::exited() const { return engine::Platform::instance().hasExited(); }

@@ -326,7 +326,7 @@ void runCommand(Game& game, const Command& c, std::ostream& out) {
         out << c.args[0] << std::endl;  // flushed: whoever watches the run sees how far it got
     } else if (v == "store") {
         const StoreValue sv{c.args[0], c.args[1], c.args[2]};
-        auto* store = engine::UserDefault::getInstance();
+        auto* store = engine::UserDefault::instance();
         if (sv.type == "bool") store->setBoolForKey(sv.key, sv.value == "true");
         else if (sv.type == "int") store->setIntegerForKey(sv.key, std::atoi(sv.value.c_str()));
         else store->setStringForKey(sv.key, sv.value);

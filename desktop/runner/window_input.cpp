@@ -8,8 +8,8 @@ namespace {
 
 constexpr int kTouchId = 0;
 
-engine::GLView* view() { return engine::Director::getInstance()->getOpenGLView(); }
-engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+engine::GLView* view() { return engine::Director::instance()->getOpenGLView(); }
+engine::EventDispatcher* dispatcher() { return engine::Director::instance()->getEventDispatcher(); }
 
 engine::Vec2 designPoint(int x, int y) {
     if (engine::GLView* v = view()) return v->frameToDesign(engine::Vec2(float(x), float(y)));
@@ -56,7 +56,7 @@ void WindowInput::handle(const SDL_Event& e) {
 }
 
 void WindowInput::handleWindow(const SDL_WindowEvent& w) {
-    engine::Application* app = engine::Application::getInstance();
+    engine::Application* app = engine::Application::instance();
     if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteWindowSize();
     if (w.event == SDL_WINDOWEVENT_MINIMIZED && app) app->applicationDidEnterBackground();
     if (w.event == SDL_WINDOWEVENT_RESTORED && app) app->applicationWillEnterForeground();

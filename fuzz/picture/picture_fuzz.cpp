@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     engine::TextureCache::instance().removeAllTextures();
     engine::Log::instance().clear();
-    engine::Director::getInstance()->mainLoop(0);  // drains what the load made
+    engine::Director::instance()->mainLoop(0);  // drains what the load made
     return 0;
 }

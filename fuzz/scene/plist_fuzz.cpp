@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile(path, "fuzz.png");
     engine::SpriteFrameCache::instance().removeSpriteFrames();
     engine::Log::instance().clear();
-    engine::Director::getInstance()->mainLoop(0);
+    engine::Director::instance()->mainLoop(0);
     return 0;
 }

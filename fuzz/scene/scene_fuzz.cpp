@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root->stopAllActions();
     root->release();
     engine::Log::instance().clear();
-    engine::Director::getInstance()->mainLoop(0);  // drains what the load made
+    engine::Director::instance()->mainLoop(0);  // drains what the load made
     return 0;
 }

@@ -75,7 +75,7 @@ protected:
 }  // namespace
 
 TEST_F(BridgeTest, RootCallsReachTheActivity) {
-    Root* root = Root::getInstance();
+    Root* root = Root::instance();
     EXPECT_EQ(root->deviceId, "device-42");
     root->showAds(1);
     root->hideAds(1);
@@ -98,7 +98,7 @@ TEST_F(BridgeTest, DeviceIdKeepsItsDefaultWhenTheActivityDoesNotAnswer) {
         setMode(c.mode);
         delete Root::RootObject;
         Root::RootObject = nullptr;
-        EXPECT_EQ(Root::getInstance()->deviceId, "1234567890");
+        EXPECT_EQ(Root::instance()->deviceId, "1234567890");
         EXPECT_FALSE(g_env->ExceptionCheck());
     }
     EXPECT_EQ(errorLines("exception"), 1u) << "the throw is logged once, the null answer is not an error";
@@ -106,7 +106,7 @@ TEST_F(BridgeTest, DeviceIdKeepsItsDefaultWhenTheActivityDoesNotAnswer) {
 
 TEST_F(BridgeTest, AThrowingMethodIsClearedAndLogged) {
     setMode(3);
-    Root::getInstance()->showAds(1);
+    Root::instance()->showAds(1);
     EXPECT_FALSE(g_env->ExceptionCheck());
     EXPECT_EQ(errorLines("showAd"), 1u);
     const auto calls = engine::JniBridge::calls();
@@ -130,16 +130,16 @@ TEST_F(BridgeTest, MissingMethodsAndClassesAreSilentForTheCaller) {
 }
 
 TEST_F(BridgeTest, CallsFromAnotherThreadAttachIt) {
-    Root::getInstance();  // looks the activity up on this thread first
+    Root::instance();  // looks the activity up on this thread first
     takeCalls();
-    std::thread worker([] { Root::getInstance()->showAds(7); });
+    std::thread worker([] { Root::instance()->showAds(7); });
     worker.join();
     EXPECT_EQ(takeCalls(), "showAd:7;");
 }
 
 TEST_F(BridgeTest, WithoutAVmEveryCallIsRecordedAndDoesNothing) {
     engine::JniBridge::setJavaVM(nullptr);
-    Root* root = Root::getInstance();
+    Root* root = Root::instance();
     root->hideAds(1);
     EXPECT_EQ(root->deviceId, "1234567890");
     const auto calls = engine::JniBridge::calls();

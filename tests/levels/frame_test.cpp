@@ -184,7 +184,7 @@ TEST_P(LevelIntro, ShowsPanelOneAndArmsTheWandOnTheLevelsTimes) {
     const IntroRow row = GetParam();
     harness::Game game;
     game.launch();
-    engine::Director::getInstance()->replaceScene(screen::levelScene(row.number));
+    engine::Director::instance()->replaceScene(screen::levelScene(row.number));
     const double entered = game.time();
     auto at = [&](double seconds) { game.advance(entered + seconds - game.time()); };
     game.advance(0.1);

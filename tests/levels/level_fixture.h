@@ -12,7 +12,7 @@ class LevelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         game.launch();
-        engine::Director::getInstance()->replaceScene(Level::createScene());
+        engine::Director::instance()->replaceScene(Level::createScene());
         game.advance(0.7);
         level = dynamic_cast<Level*>(game.screenLayer());
         ASSERT_NE(level, nullptr) << game.sceneClass();

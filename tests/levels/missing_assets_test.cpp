@@ -36,12 +36,12 @@ TEST_P(LevelWithoutAssets, BuildsPlaysAndLeaves) {
     options.strictAssets = false;
     harness::Game game(options);
     game.launch();
-    engine::Director::getInstance()->replaceScene(screen::levelScene(number));
+    engine::Director::instance()->replaceScene(screen::levelScene(number));
     game.advance(1);
     auto* level = dynamic_cast<LevelFrame*>(game.screenLayer());
     ASSERT_NE(level, nullptr) << game.sceneClass();
     // The banner has no close button to tap here: its close is written as the button would.
-    engine::UserDefault::getInstance()->setBoolForKey("BigBannerCross", true);
+    engine::UserDefault::instance()->setBoolForKey("BigBannerCross", true);
     game.advance(2.1);
     ASSERT_EQ(level->busy, 0);
     for (int round = 0; round < 2; ++round) {

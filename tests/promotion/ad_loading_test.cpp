@@ -14,7 +14,7 @@ TEST_F(OverlayTest, TheAdLoadingScreenShowsItsOwnPictures) {
         ASSERT_NE(sprite, nullptr);
         EXPECT_FALSE(sprite->getTexture()->isPlaceholder()) << sprite->getPictureName();
     }
-    EXPECT_EQ(screen.loadingBackdrop->getContentSize(), engine::Director::getInstance()->getVisibleSize());
+    EXPECT_EQ(screen.loadingBackdrop->getContentSize(), engine::Director::instance()->getVisibleSize());
     EXPECT_EQ(logLinesWith("promotion/Adloading"), 0);
     screen.onCloseReturn();  // its steps go with it, before `screen` does
 }

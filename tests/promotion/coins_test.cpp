@@ -93,7 +93,7 @@ TEST_F(CoinsTest, TheFlyingCoinPlaysItsSoundAndStopsItOnArrival) {
     EXPECT_EQ(effectsPlayed("coins/sounds/coins.mp3"), 1);
     advance(2.5);
     int stops = 0;
-    for (const auto& call : engine::AudioEngine::getInstance()->calls()) stops += call.op == "stopEffect";
+    for (const auto& call : engine::AudioEngine::instance()->calls()) stops += call.op == "stopEffect";
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(node(coins, "coin")->getOpacity(), 0);
 }

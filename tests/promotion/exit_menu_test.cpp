@@ -87,7 +87,7 @@ TEST_F(ExitMenuTest, YesEndsTheAppWithStatusZero) {
     advance(1.0);
     tap(centerOf(button(popup, "yes")));
     EXPECT_FALSE(exitVisible());
-    EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+    EXPECT_TRUE(engine::Director::instance()->isEnded());
     EXPECT_TRUE(engine::Platform::instance().hasExited());
     EXPECT_EQ(engine::Platform::instance().exitStatus(), 0);
 }

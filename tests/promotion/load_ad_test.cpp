@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 class LoadAdTest : public nettest::NetTest {
 protected:
@@ -23,7 +23,7 @@ protected:
         menu = engine::Menu::create();
         scene->addChild(layer);
         layer->addChild(menu);
-        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director::instance()->runWithScene(scene);
         frames(1);
     }
     void TearDown() override {
@@ -32,7 +32,7 @@ protected:
         NetTest::TearDown();
     }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(0.1);
+        for (int i = 0; i < n; ++i) engine::Director::instance()->mainLoop(0.1);
     }
     std::vector<std::string> bridge() const {
         std::vector<std::string> out;
@@ -59,7 +59,7 @@ TEST_F(LoadAdTest, LoadingScreenRunsItsCourse) {
     EXPECT_EQ(ad->loadingBackdrop->getLocalZOrder(), 33);
     EXPECT_EQ(ad->loadingStrip->getLocalZOrder(), 3);
     EXPECT_EQ(ad->progressBar->getLocalZOrder(), 5);
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const engine::Size visible = engine::Director::instance()->getVisibleSize();
     EXPECT_FLOAT_EQ(ad->barPosition.x, visible.width * 0.5f);
     EXPECT_FLOAT_EQ(ad->barPosition.y, visible.height * 0.5f - visible.height * 0.34f);
     EXPECT_EQ(ad->progressBar->getPercentage(), 0);

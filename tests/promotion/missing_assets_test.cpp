@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(MissingAssetsTest, EveryOverlayBuildsAndPlaysWithoutItsFiles) {
-    engine::FileUtils::getInstance()->setResourceRoot(dataDir_.string());
+    engine::FileUtils::instance()->setResourceRoot(dataDir_.string());
     engine::CSLoader::clearCache();
     engine::CSLoader::setStrict(false);
 

@@ -30,7 +30,7 @@ TestHost* TestHost::create() {
         ++host->claimedTouches;
         return true;
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, host);
+    engine::Director::instance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, host);
     return host;
 }
 
@@ -50,8 +50,8 @@ void OverlayTest::SetUp() {
     std::random_device seed;
     dataDir_ = std::filesystem::temp_directory_path() / ("overlays-" + std::to_string(seed()));
     std::filesystem::create_directories(dataDir_);
-    engine::FileUtils::getInstance()->setResourceRoot(GAME_RESOURCES_DIR);
-    engine::FileUtils::getInstance()->setWritablePath(dataDir_.string() + "/");
+    engine::FileUtils::instance()->setResourceRoot(GAME_RESOURCES_DIR);
+    engine::FileUtils::instance()->setWritablePath(dataDir_.string() + "/");
     engine::Platform::instance().setSetting("promotion.url", kDeadServer);
     engine::CSLoader::setStrict(true);
     engine::Log::instance().setEcho(false);
@@ -62,8 +62,8 @@ void OverlayTest::SetUp() {
     scene_ = engine::Scene::create();
     host_ = TestHost::create();
     scene_->addChild(host_);
-    engine::Director::getInstance()->runWithScene(scene_);
-    engine::Director::getInstance()->mainLoop(kFrame);
+    engine::Director::instance()->runWithScene(scene_);
+    engine::Director::instance()->mainLoop(kFrame);
     now_ = 0;
 }
 
@@ -78,12 +78,12 @@ void OverlayTest::TearDown() {
 
 void OverlayTest::advanceTo(double seconds) {
     const int frames = int(std::lround((seconds - now_) / kFrame));
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kFrame);
+    for (int i = 0; i < frames; ++i) engine::Director::instance()->mainLoop(kFrame);
     now_ += frames * kFrame;
 }
 
 bool OverlayTest::tap(engine::Vec2 point) {
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    auto* dispatcher = engine::Director::instance()->getEventDispatcher();
     const int id = nextTouchId_++;
     const bool claimed = dispatcher->dispatchTouchBegan(id, point);
     dispatcher->dispatchTouchEnded(id, point);
@@ -91,7 +91,7 @@ bool OverlayTest::tap(engine::Vec2 point) {
 }
 
 void OverlayTest::pressKey(engine::KeyCode key) {
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    auto* dispatcher = engine::Director::instance()->getEventDispatcher();
     dispatcher->dispatchKey(key, true);
     dispatcher->dispatchKey(key, false);
 }
@@ -104,7 +104,7 @@ engine::Vec2 OverlayTest::centerOf(const engine::Node* node) {
 
 int OverlayTest::effectsPlayed(const std::string& file) {
     int n = 0;
-    for (const auto& call : engine::AudioEngine::getInstance()->calls())
+    for (const auto& call : engine::AudioEngine::instance()->calls())
         n += call.op == "playEffect" && call.file == file;
     return n;
 }

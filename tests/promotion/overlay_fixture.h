@@ -43,7 +43,7 @@ protected:
     void pressKey(engine::KeyCode key);
 
     static engine::Vec2 centerOf(const engine::Node* node);
-    static engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+    static engine::UserDefault* store() { return engine::UserDefault::instance(); }
     // Effects played with this file since the test's start.
     static int effectsPlayed(const std::string& file);
     static int logLinesWith(const std::string& text);

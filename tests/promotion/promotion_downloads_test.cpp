@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 class PromotionDownloadTest : public nettest::NetTest {
 protected:
@@ -35,7 +35,7 @@ protected:
                 return true;
             });
         });
-        promotion = Promotion::getInstance();
+        promotion = Promotion::instance();
     }
 
     std::string url(const std::string& kind, int i) const {
@@ -160,7 +160,7 @@ TEST_F(PromotionDownloadTest, LaterBatchCallBacksServeEarlierTasks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshProcess();
-        promotion = Promotion::getInstance();
+        promotion = Promotion::instance();
         auto banner = [&](const char* kind) {
             promotion->downloadImageFromUrlForNewClient({url(kind, 0), url(kind, 1)}, bannerNames(), "portrait1");
         };
@@ -213,7 +213,7 @@ TEST_F(PromotionDownloadTest, FailedPictureKeepsTheOldFile) {
     for (const char* kind : {"gone", "broken"}) {
         SCOPED_TRACE(kind);
         freshProcess();
-        promotion = Promotion::getInstance();
+        promotion = Promotion::instance();
         seedListKeys();
         std::ofstream(writable() + "gameName0.jpg") << "yesterday";
         promotion->downloadImageFromUrlForNewClient({url(kind, 0)}, bannerNames(), "portrait1");

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() { return engine::UserDefault::instance(); }
 
 std::string element(const std::string& tag, const std::string& text) { return "<" + tag + ">" + text + "</" + tag + ">"; }
 
@@ -63,10 +63,10 @@ protected:
 
     // Sends the list request and waits for its reply and for the pictures it starts.
     void fetch(void (Promotion::*call)(), const std::string& path, size_t pictures) {
-        (Promotion::getInstance()->*call)();
+        (Promotion::instance()->*call)();
         ASSERT_TRUE(nettest::pumpUntil([&] { return server.countOf(path) == 1; }));
         ASSERT_TRUE(nettest::pumpUntil([&] {
-            return pictureRequests() == pictures && Promotion::getInstance()->finishedTaskCount == int(pictures);
+            return pictureRequests() == pictures && Promotion::instance()->finishedTaskCount == int(pictures);
         }));
         nettest::pumpFor(100ms);
     }
@@ -83,14 +83,14 @@ protected:
                 replyBody = c.body;
             }
             const size_t listRequestsBefore = server.countOf(path);
-            (Promotion::getInstance()->*call)();
+            (Promotion::instance()->*call)();
             ASSERT_TRUE(nettest::pumpUntil([&] { return server.countOf(path) == listRequestsBefore + 1; }));
             ASSERT_TRUE(nettest::pumpUntil([&] {
-                return Promotion::getInstance()->finishedTaskCount == int(c.pictures);
-            })) << "pictures finished: " << Promotion::getInstance()->finishedTaskCount;
+                return Promotion::instance()->finishedTaskCount == int(c.pictures);
+            })) << "pictures finished: " << Promotion::instance()->finishedTaskCount;
             nettest::pumpFor(60ms);
             for (const auto& [key, value] : c.expected) EXPECT_EQ(store()->valueAsText(key), value) << key;
-            EXPECT_EQ(Promotion::getInstance()->finishedTaskCount, int(c.pictures));
+            EXPECT_EQ(Promotion::instance()->finishedTaskCount, int(c.pictures));
         }
     }
 
@@ -224,8 +224,8 @@ TEST_F(PromotionListTest, MoreGamesDownloadsTheFirstElevenPicturesIntoTheWritabl
 TEST_F(PromotionListTest, ReadyFlagsSkipTheRequests) {
     store()->setBoolForKey("downloadBigBanner", true);
     store()->setBoolForKey("downloadmoreapps", true);
-    Promotion::getInstance()->callForLinks();
-    Promotion::getInstance()->callforMoreApps();
+    Promotion::instance()->callForLinks();
+    Promotion::instance()->callforMoreApps();
     nettest::pumpFor(300ms);
     EXPECT_TRUE(server.requested().empty());
     EXPECT_EQ(gameLines(), (std::vector<std::string>{"11.1", "11.3"}));
@@ -245,9 +245,9 @@ TEST_F(PromotionListTest, UnreachableServerChangesNothing) {
         store()->setStringForKey("rulesloadBiggerBannerResponce", "previous");
         store()->setStringForKey("gameName0", "older0");
         engine::Platform::instance().setSetting("promotion.url", c.base);
-        engine::network::HttpClient::getInstance()->setTimeoutForConnect(1);  // the fetcher then sets 4 s
-        Promotion::getInstance()->callForLinks();
-        Promotion::getInstance()->callforMoreApps();
+        engine::network::HttpClient::instance()->setTimeoutForConnect(1);  // the fetcher then sets 4 s
+        Promotion::instance()->callForLinks();
+        Promotion::instance()->callforMoreApps();
         ASSERT_TRUE(nettest::pumpUntil([] { return engine::network::transfersInFlight() == 0; }, 5s));
         nettest::pumpFor(50ms);
         EXPECT_EQ(store()->valueAsText("rulesloadBiggerBannerResponce"), "previous");
@@ -260,19 +260,19 @@ TEST_F(PromotionListTest, UnreachableServerChangesNothing) {
         engine::Platform::instance().setSetting("promotion.url", server.base());
         replyBody = "x";
         const size_t before = server.countOf("/mobileGameAd.xml");
-        Promotion::getInstance()->callForLinks();
+        Promotion::instance()->callForLinks();
         EXPECT_TRUE(nettest::pumpUntil([&] { return server.countOf("/mobileGameAd.xml") == before + 1; }));
     }
 }
 
 TEST_F(PromotionListTest, ClientConnectTimeOutIsFourSecondsAfterARequest) {
     replyBody = "x";
-    Promotion::getInstance()->callForLinks();
-    EXPECT_EQ(engine::network::HttpClient::getInstance()->getTimeoutForConnect(), 4);
+    Promotion::instance()->callForLinks();
+    EXPECT_EQ(engine::network::HttpClient::instance()->getTimeoutForConnect(), 4);
 }
 
 TEST_F(PromotionListTest, GetDataAndStripTags) {
-    Promotion* p = Promotion::getInstance();
+    Promotion* p = Promotion::instance();
     struct Case {
         std::string text, tag;
         std::vector<std::string> expected;
@@ -296,7 +296,7 @@ TEST_F(PromotionListTest, GetDataAndStripTags) {
 TEST_F(PromotionListTest, ReplyAfterTheFetcherIsGoneIsDropped) {
     replyDelay = 200ms;
     replyBody = "<name>A</name><portrait>p</portrait><landscape>l</landscape><link>k</link>";
-    Promotion::getInstance()->callForLinks();
+    Promotion::instance()->callForLinks();
     delete Promotion::s_instance;
     Promotion::s_instance = nullptr;
     nettest::pumpFor(400ms);

@@ -32,10 +32,10 @@ struct ClockCase {
 class HarnessClock : public HarnessTest, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(HarnessClock, WaitCoversWholeFrames) {
-    const uint64_t before = Director::getInstance()->getTotalFrames();
+    const uint64_t before = Director::instance()->getTotalFrames();
     const double start = game.time();
     game.advance(GetParam().seconds);
-    const uint64_t ran = Director::getInstance()->getTotalFrames() - before;
+    const uint64_t ran = Director::instance()->getTotalFrames() - before;
     EXPECT_EQ(ran, GetParam().frames);
     EXPECT_NEAR(game.time() - start, double(ran) * harness::Game::frameInterval(), 1e-9);
 }
@@ -47,13 +47,13 @@ INSTANTIATE_TEST_SUITE_P(Seconds, HarnessClock,
                          [](const auto& info) { return std::to_string(info.param.frames) + "_frames"; });
 
 TEST_F(HarnessTest, NoTimePassesWhileTheFrameLoopIsStopped) {
-    Director::getInstance()->stopAnimation();
+    Director::instance()->stopAnimation();
     const double start = game.time();
-    const uint64_t frames = Director::getInstance()->getTotalFrames();
+    const uint64_t frames = Director::instance()->getTotalFrames();
     game.advance(1.0);
     EXPECT_EQ(game.time(), start);
-    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames);
-    Director::getInstance()->startAnimation();
+    EXPECT_EQ(Director::instance()->getTotalFrames(), frames);
+    Director::instance()->startAnimation();
     game.advance(1.0);
     EXPECT_GT(game.time(), start);
 }
@@ -63,7 +63,7 @@ class HarnessPaths : public HarnessTest {
 protected:
     void SetUp() override {
         HarnessTest::SetUp();
-        engine::Scene* scene = Director::getInstance()->getActiveScene();
+        engine::Scene* scene = Director::instance()->getActiveScene();
         ASSERT_NE(scene, nullptr);
         back = probe(scene, 1000);
         front = probe(scene, 1001);
@@ -78,7 +78,7 @@ protected:
     void TearDown() override {
         for (Node* n : {back, front})
             if (n) n->removeFromParent();
-        if (listener) Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+        if (listener) Director::instance()->getEventDispatcher()->removeEventListener(listener);
     }
     static Node* probe(engine::Scene* scene, int z) {
         Node* n = Node::create();
@@ -91,16 +91,16 @@ protected:
         listener = engine::EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(true);
         listener->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
-            seen.push_back({'b', t->getLocation(), Director::getInstance()->getTotalFrames()});
+            seen.push_back({'b', t->getLocation(), Director::instance()->getTotalFrames()});
             return true;
         };
         listener->onTouchMoved = [this](engine::Touch* t, engine::Event*) {
-            seen.push_back({'m', t->getLocation(), Director::getInstance()->getTotalFrames()});
+            seen.push_back({'m', t->getLocation(), Director::instance()->getTotalFrames()});
         };
         listener->onTouchEnded = [this](engine::Touch* t, engine::Event*) {
-            seen.push_back({'e', t->getLocation(), Director::getInstance()->getTotalFrames()});
+            seen.push_back({'e', t->getLocation(), Director::instance()->getTotalFrames()});
         };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -100);
+        Director::instance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -100);
     }
     struct Seen {
         char kind;
@@ -133,14 +133,14 @@ TEST_F(HarnessPaths, ANodeIsTouchedAtTheCentreOfItsBoxOnScreen) {
 
 TEST_F(HarnessPaths, ATapIsPressFrameReleaseFrame) {
     listen();
-    const uint64_t start = Director::getInstance()->getTotalFrames();
+    const uint64_t start = Director::instance()->getTotalFrames();
     game.tap("probe/target");
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].kind, 'b');
     EXPECT_EQ(seen[0].at, Vec2(400, 190));
     EXPECT_EQ(seen[1].kind, 'e');
     EXPECT_EQ(seen[1].frame, seen[0].frame + 1);
-    EXPECT_EQ(Director::getInstance()->getTotalFrames(), start + 2);
+    EXPECT_EQ(Director::instance()->getTotalFrames(), start + 2);
     EXPECT_TRUE(game.lastTouchClaimed());
 }
 
@@ -167,7 +167,7 @@ TEST_F(HarnessPaths, TouchesOutOfOrderAreRefused) {
 
 TEST_F(HarnessTest, ChecksLookAtWhatHappenedSinceThePreviousCheckOfTheSameKind) {
     engine::log("probe line %d", 1);
-    engine::AudioEngine::getInstance()->playEffect("sounds/probe-pop.mp3");
+    engine::AudioEngine::instance()->playEffect("sounds/probe-pop.mp3");
     EXPECT_TRUE(game.sawLog("probe line 1"));
     EXPECT_FALSE(game.sawLog("probe line 1"));
     EXPECT_TRUE(game.sawLog("probe line 1", false));
@@ -221,8 +221,8 @@ TEST(HarnessLaunch, PresetStoreAndRelaunchKeepTheWritableFolder) {
     game.launch();
     EXPECT_EQ(game.storeValue("probeCount"), "7");
     const std::string folder = game.dataDir();
-    engine::UserDefault::getInstance()->setStringForKey("probeText", "kept");
-    engine::UserDefault::getInstance()->setIntegerForKey("probeCount", 8);
+    engine::UserDefault::instance()->setStringForKey("probeText", "kept");
+    engine::UserDefault::instance()->setIntegerForKey("probeCount", 8);
     game.relaunch();
     EXPECT_EQ(game.storeValue("probeCount"), "8") << "a relaunch must not preset the store again";
     EXPECT_EQ(game.dataDir(), folder);

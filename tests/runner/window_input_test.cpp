@@ -28,14 +28,14 @@ protected:
         record();
     }
     void TearDown() override {
-        auto* d = Director::getInstance()->getEventDispatcher();
+        auto* d = Director::instance()->getEventDispatcher();
         if (touches) d->removeEventListener(touches);
         if (keys) d->removeEventListener(keys);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     void record() {
-        auto* d = Director::getInstance()->getEventDispatcher();
+        auto* d = Director::instance()->getEventDispatcher();
         touches = engine::EventListenerTouchOneByOne::create();
         touches->setSwallowTouches(true);
         touches->onTouchBegan = [this](engine::Touch* t, engine::Event*) { seen.push_back({'b', t->getLocation()}); return true; };
@@ -134,9 +134,9 @@ TEST_F(WindowInputTest, F12AsksForOneScreenshotAndClosingQuits) {
 
 TEST_F(WindowInputTest, MinimisingStopsTheFrameLoopAndRestoringRestartsIt) {
     input->handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
-    EXPECT_FALSE(Director::getInstance()->isAnimating());
+    EXPECT_FALSE(Director::instance()->isAnimating());
     input->handle(windowEvent(SDL_WINDOWEVENT_RESTORED));
-    EXPECT_TRUE(Director::getInstance()->isAnimating());
+    EXPECT_TRUE(Director::instance()->isAnimating());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class RecordingPromotionServer {
 public:
     RecordingPromotionServer() {
         server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-            auto* store = engine::UserDefault::getInstance();
+            auto* store = engine::UserDefault::instance();
             std::lock_guard<std::mutex> lock(mutex_);
             Snapshot& s = seen_[req.path];
             s.count++;
@@ -85,13 +85,13 @@ TEST(Launch, AFurtherEntryPointCallLeavesExactlyTheNewApplication) {
     harness::Game game(freshInstall());
     game.launch();
     ASSERT_EQ(GameApp::liveCount(), 1);
-    engine::Application* first = engine::Application::getInstance();
+    engine::Application* first = engine::Application::instance();
 
     app_native_init(nullptr);
 
     EXPECT_EQ(GameApp::liveCount(), 1);
-    EXPECT_NE(engine::Application::getInstance(), first);
-    EXPECT_NE(dynamic_cast<GameApp*>(engine::Application::getInstance()), nullptr);
+    EXPECT_NE(engine::Application::instance(), first);
+    EXPECT_NE(dynamic_cast<GameApp*>(engine::Application::instance()), nullptr);
     EXPECT_TRUE(game.sawLog("D/main: app_native_init"));
 }
 
@@ -126,7 +126,7 @@ TEST(Launch, ConfiguresContextViewAndSearchPath) {
                                 attrs.stencilBits, attrs.multisamplingCount}),
               (std::vector<int>{8, 8, 8, 8, 24, 8, 0}));
 
-    auto* director = engine::Director::getInstance();
+    auto* director = engine::Director::instance();
     ASSERT_NE(director->getOpenGLView(), nullptr);
     EXPECT_EQ(director->getOpenGLView()->getViewName(), "thisGame");
     EXPECT_EQ(director->getOpenGLView()->getDesignResolutionSize(), engine::Size(960, 640));
@@ -134,7 +134,7 @@ TEST(Launch, ConfiguresContextViewAndSearchPath) {
     EXPECT_FALSE(director->isDisplayStats());
     EXPECT_EQ(float(director->getAnimationInterval()), 0.033333335f);
 
-    const auto& paths = engine::FileUtils::getInstance()->getSearchPaths();
+    const auto& paths = engine::FileUtils::instance()->getSearchPaths();
     const std::vector<std::string> folders = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
     ASSERT_GE(paths.size(), folders.size());
     std::vector<std::string> tail(paths.end() - long(folders.size()), paths.end());
@@ -146,7 +146,7 @@ TEST(Launch, ConfiguresContextViewAndSearchPath) {
 TEST(Launch, ExactFitSpansAScreenOfAnyShape) {
     harness::Game game(freshInstall());
     game.launch();
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    engine::GLView* view = engine::Director::instance()->getOpenGLView();
     view->setFrameSize(2400, 1080);
     const engine::Vec2 centre = view->designToFrame(engine::Vec2(480, 320));
     const engine::Vec2 topLeft = view->designToFrame(engine::Vec2(0, 640));
@@ -159,8 +159,8 @@ TEST(Launch, ExactFitSpansAScreenOfAnyShape) {
 TEST(Launch, BackgroundStopsOnlyTheFrameLoop) {
     harness::Game game(freshInstall());
     game.launch();
-    auto* app = engine::Application::getInstance();
-    auto* director = engine::Director::getInstance();
+    auto* app = engine::Application::instance();
+    auto* director = engine::Director::instance();
     const size_t soundsBefore = game.sounds().size();
     app->applicationDidEnterBackground();
     EXPECT_FALSE(director->isAnimating());
@@ -183,11 +183,11 @@ TEST(Launch, RelaunchInOneProcessStartsFromNothing) {
 TEST(Launch, KeepsTheViewThePlatformAlreadyMade) {
     harness::Options options = freshInstall();
     options.atLaunch = [] {
-        engine::Director::getInstance()->setOpenGLView(engine::GLView::create("device"));
+        engine::Director::instance()->setOpenGLView(engine::GLView::create("device"));
     };
     harness::Game game(options);
     game.launch();
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    engine::GLView* view = engine::Director::instance()->getOpenGLView();
     EXPECT_EQ(view->getViewName(), "device");
     EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(960, 640));
 }

@@ -89,7 +89,7 @@ TEST(MainMenu, TappingTheNoticeOpensThePrivacyNoticeAndBlocksTheMenuUntilItClose
     EXPECT_TRUE(game.sawLog("D/game:  __ 0  __ e = 1"));
 
     // The notice reports its close through the store; the menu's next poll wakes it up.
-    engine::UserDefault::getInstance()->setBoolForKey("privacyload", true);
+    engine::UserDefault::instance()->setBoolForKey("privacyload", true);
     game.advance(2.1);
     EXPECT_EQ(game.storeValue("touchState"), "true");
     game.tap("moreApps");

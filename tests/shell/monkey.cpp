@@ -238,7 +238,7 @@ private:
     // The event is booked to the screen it ended on; a level's completions and popups to that level.
     void tally(LevelFrame* level) {
         ++visits_[game_.sceneClass()];
-        auto* audio = engine::AudioEngine::getInstance();
+        auto* audio = engine::AudioEngine::instance();
         const std::vector<engine::AudioCall> calls = audio->calls();
         audio->clearCalls();  // a long run keeps no record of every sound
         if (!level) {

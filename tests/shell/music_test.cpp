@@ -7,7 +7,7 @@ using namespace shelltest;
 
 namespace {
 
-float musicVolume() { return engine::AudioEngine::getInstance()->getBackgroundMusicVolume(); }
+float musicVolume() { return engine::AudioEngine::instance()->getBackgroundMusicVolume(); }
 
 int musicStarts(const harness::Game& game) {
     int n = 0;
@@ -63,7 +63,7 @@ TEST(Music, SwitchingOnStartsTheMusicAtFullVolume) {
 TEST(Music, SoundButtonDoesNothingWhileSceneTouchIsOff) {
     harness::Game game(freshInstall());
     launchToMenu(game);
-    engine::UserDefault::getInstance()->setBoolForKey("touchState", false);
+    engine::UserDefault::instance()->setBoolForKey("touchState", false);
     game.tap("soundButton");
     EXPECT_TRUE(game.sawLog("D/game: is touch :: 0"));
     EXPECT_EQ(game.storeValue("soundState"), "-");

@@ -83,7 +83,7 @@ TEST(Selection, MoreGamesKeepsTheScreenBusyUntilItsKeyReadsTrue) {
     EXPECT_NE(game.find("GamePlay"), nullptr);
     game.tap("select3");
     EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection");
-    engine::UserDefault::getInstance()->setBoolForKey("MoreAppClick", true);
+    engine::UserDefault::instance()->setBoolForKey("MoreAppClick", true);
     game.advance(2.1);
     game.tap("select3");
     game.advance(0.6);
@@ -105,11 +105,11 @@ TEST(Selection, ItsIntroStartsOnlyWhenTheHalfSecondFadeIsOver) {
     game.tap("playBtn");
     game.advance(1.5);
     EXPECT_EQ(game.sceneClass(), "GamePlaySceneSelection");
-    EXPECT_TRUE(engine::Director::getInstance()->isInTransition());
+    EXPECT_TRUE(engine::Director::instance()->isInTransition());
     game.advance(0.4);
     EXPECT_FALSE(game.sawSound("sounds/game-mode-choose.mp3"));
     game.advance(0.2);
-    EXPECT_FALSE(engine::Director::getInstance()->isInTransition());
+    EXPECT_FALSE(engine::Director::instance()->isInTransition());
     EXPECT_TRUE(game.sawSound("sounds/game-mode-choose.mp3"));
 }
 

@@ -7,7 +7,7 @@ namespace shelltest {
 harness::Options freshInstall(std::vector<harness::StoreValue> store) {
     // Records outlive a harness game in this process; each test reads only its own.
     engine::Log::instance().clear();
-    engine::AudioEngine::getInstance()->clearCalls();
+    engine::AudioEngine::instance()->clearCalls();
     harness::Options options;
     options.presetStore = std::move(store);
     // Nothing listens there: the promotion requests fail quickly, as without a network.
@@ -56,7 +56,7 @@ std::string pictureOf(const engine::Node* node) {
 }
 
 bool storeBool(const std::string& key, bool fallback) {
-    return engine::UserDefault::getInstance()->getBoolForKey(key, fallback);
+    return engine::UserDefault::instance()->getBoolForKey(key, fallback);
 }
 
 }  // namespace shelltest

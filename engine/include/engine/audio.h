@@ -55,7 +55,7 @@ private:
 
 class AudioEngine {
 public:
-    static AudioEngine* getInstance();
+    static AudioEngine* instance();
     static void destroyInstance();
     // Installs the device backend (default: recording only).
     void setBackend(std::unique_ptr<AudioBackend> backend);

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// Install with AudioEngine::getInstance()->setBackend(createSdlAudioBackend()).
+// Install with AudioEngine::instance()->setBackend(createSdlAudioBackend()).
 std::unique_ptr<AudioBackend> createSdlAudioBackend();
 
 }  // namespace engine

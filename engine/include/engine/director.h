@@ -49,7 +49,7 @@ class Application {
 public:
     Application();
     virtual ~Application();
-    static Application* getInstance();
+    static Application* instance();
     virtual void initGLContextAttrs() {}
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
@@ -92,7 +92,7 @@ private:
 
 class Director {
 public:
-    static Director* getInstance();
+    static Director* instance();
     // Tears the director down as a process end would (scenes, listeners, actions, caches).
     static void destroyInstance();
 

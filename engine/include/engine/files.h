@@ -10,7 +10,7 @@ namespace engine {
 
 class FileUtils {
 public:
-    static FileUtils* getInstance();
+    static FileUtils* instance();
     static void destroyInstance();
 
     // The resource root is always searched first.

@@ -58,7 +58,7 @@ size_t transfersInFlight();
 
 class HttpClient {
 public:
-    static HttpClient* getInstance();
+    static HttpClient* instance();
     static void destroyInstance();  // cancels requests in flight
     void send(HttpRequest* request);
     void setTimeoutForConnect(int seconds);

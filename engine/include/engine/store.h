@@ -16,7 +16,7 @@ namespace engine {
 class UserDefault {
 public:
     // Opened lazily at "<writable folder>/UserDefault.sqlite".
-    static UserDefault* getInstance();
+    static UserDefault* instance();
     static void destroyInstance();  // closes the file (process end)
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false);

@@ -212,7 +212,7 @@ public:
 
 private:
     static std::string resolve(const std::string& name) {
-        const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        const std::string path = FileUtils::instance()->fullPathForFilename(name);
         if (path.empty()) logError("audio: sound file %s not found", name.c_str());
         return path;
     }

@@ -61,7 +61,7 @@ Application::~Application() {
     if (g_application == this) g_application = nullptr;
 }
 
-Application* Application::getInstance() { return g_application; }
+Application* Application::instance() { return g_application; }
 
 bool Application::openURL(const std::string& url) { return Platform::instance().openURL(url); }
 
@@ -110,7 +110,7 @@ Director::Director()
 
 Director::~Director() = default;
 
-Director* Director::getInstance() {
+Director* Director::instance() {
     if (!g_director) g_director = new Director();
     return g_director;
 }

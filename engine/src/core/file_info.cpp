@@ -78,7 +78,7 @@ std::optional<FileStamp> stampOf(const std::string& path) {
 ResolvedFile resolveFile(const std::string& name) {
     if (name.empty()) return {};
     FileInfo& state = info();
-    const FileUtils& files = *FileUtils::getInstance();
+    const FileUtils& files = *FileUtils::instance();
     followSearchOrder(state, files);
     if (auto known = state.places.find(name); known != state.places.end()) {
         if (auto stamp = stampOf(known->second)) return {known->second, *stamp};

@@ -19,7 +19,7 @@ std::unordered_map<const Node*, RefPtr<PhysicsBody>>& bodies() {
 void makeScreenSized(Node* n) {
     n->setIgnoreAnchorPointForPosition(true);
     n->setAnchorPoint(Vec2(0.5f, 0.5f));
-    n->setContentSize(Director::getInstance()->getVisibleSize());
+    n->setContentSize(Director::instance()->getVisibleSize());
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(Director::instance()->getVisibleSize());
     return true;
 }
 

@@ -154,7 +154,7 @@ bool Menu::init() {
         if (selectedItem_) selectedItem_->unselected();
         selectedItem_ = nullptr;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    Director::instance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }
 

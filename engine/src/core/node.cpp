@@ -226,7 +226,7 @@ std::vector<Node*> Node::drawOrder(const Node* root, bool onlyVisible) {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    Director::instance()->getActionManager()->addAction(action, this, !running_);
     return action;
 }
 
@@ -257,7 +257,7 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::onEnter() {
     running_ = true;
     transitionFinished_ = false;
-    Director::getInstance()->getActionManager()->resumeTarget(this);
+    Director::instance()->getActionManager()->resumeTarget(this);
     forEachChildSafely(children_, [](Node* child) { child->onEnter(); });
 }
 

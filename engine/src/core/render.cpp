@@ -20,7 +20,7 @@ void renderTree(Node* root, Renderer& renderer) {
 }
 
 void renderFrame(Renderer& renderer) {
-    Director* director = Director::getInstance();
+    Director* director = Director::instance();
     auto* fade = dynamic_cast<TransitionFade*>(director->getRunningScene());
     if (!fade) {
         renderTree(director->getRunningScene(), renderer);

@@ -32,7 +32,7 @@ std::shared_ptr<MainThreadLink> g_link;  // main thread only
 
 std::shared_ptr<MainThreadLink> currentMainThread() {
     if (!g_link) {
-        g_link = std::make_shared<MainThreadLink>(&Director::getInstance()->getMainThreadQueue());
+        g_link = std::make_shared<MainThreadLink>(&Director::instance()->getMainThreadQueue());
         static bool resetRegistered = false;
         if (!resetRegistered) {
             resetRegistered = true;

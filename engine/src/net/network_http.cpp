@@ -34,7 +34,7 @@ struct HttpClient::Impl {
     net::CurlWorker worker;  // last: destroyed (and joined) first
 };
 
-HttpClient* HttpClient::getInstance() {
+HttpClient* HttpClient::instance() {
     if (!g_client) {
         g_client = new HttpClient();
         static bool resetRegistered = false;

@@ -244,7 +244,7 @@ std::shared_ptr<const Loaded> load(const std::string& file, std::string& error) 
     auto it = cache().find(path);
     if (it != cache().end() && it->second.stamp.vouchesFor(found.stamp)) return it->second.loaded;
 
-    auto bytes = FileUtils::getInstance()->getDataFromFile(path);
+    auto bytes = FileUtils::instance()->getDataFromFile(path);
     if (!bytes) {
         error = "cannot be read";
         return nullptr;

@@ -182,7 +182,7 @@ const ParticleSystem::Config* description(const std::string& plistFile) {
         auto it = known.find(file.path);
         if (it != known.end() && it->second.stamp.vouchesFor(file.stamp)) return &it->second.config;
     }
-    auto bytes = file.path.empty() ? std::nullopt : FileUtils::getInstance()->getDataFromFile(file.path);
+    auto bytes = file.path.empty() ? std::nullopt : FileUtils::instance()->getDataFromFile(file.path);
     if (!bytes) {
         logError("particle file \"%s\" is not found in the search path", plistFile.c_str());
         return nullptr;
@@ -241,11 +241,11 @@ void ParticleSystem::stopSystem() {
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
-    Director::getInstance()->scheduleUpdate(this, [this](double dt) { update(dt); });
+    Director::instance()->scheduleUpdate(this, [this](double dt) { update(dt); });
 }
 
 void ParticleSystem::onExit() {
-    Director::getInstance()->unscheduleUpdate(this);
+    Director::instance()->unscheduleUpdate(this);
     Node::onExit();
 }
 

@@ -24,7 +24,7 @@ std::string textureFor(const plist::Value& root, const std::string& plistFile) {
         return name;
     }
     const std::string sibling = folderOf(plistFile) + name;
-    return FileUtils::getInstance()->isFileExist(sibling) ? sibling : name;
+    return FileUtils::instance()->isFileExist(sibling) ? sibling : name;
 }
 
 struct FrameGeometry {
@@ -61,7 +61,7 @@ bool readFrame(const plist::Value& d, FrameGeometry& g) {
 }  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, const std::string& textureFile) {
-    auto bytes = FileUtils::getInstance()->getDataFromFile(plistFile);
+    auto bytes = FileUtils::instance()->getDataFromFile(plistFile);
     if (!bytes) {
         logError("sprite sheet \"%s\" is not found in the search path", plistFile.c_str());
         return false;

@@ -20,7 +20,7 @@ void RecordingAudioBackend::stopAllEffects() {}
 void RecordingAudioBackend::pauseEffect(unsigned) {}
 void RecordingAudioBackend::resumeEffect(unsigned) {}
 
-AudioEngine* AudioEngine::getInstance() {
+AudioEngine* AudioEngine::instance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (!g_instance) g_instance.reset(new AudioEngine());
     return g_instance.get();
@@ -53,7 +53,7 @@ AudioCall callNamed(const char* op, unsigned effectId = 0) {
 }  // namespace
 
 void AudioEngine::record(AudioCall call) {
-    call.time = Director::getInstance()->getTotalTime();
+    call.time = Director::instance()->getTotalTime();
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.push_back(std::move(call));
 }

@@ -60,7 +60,7 @@ std::string defaultWritablePath(const std::string& folderName) {
 
 }  // namespace
 
-FileUtils* FileUtils::getInstance() {
+FileUtils* FileUtils::instance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (!g_instance) g_instance.reset(new FileUtils());
     return g_instance.get();

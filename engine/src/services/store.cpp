@@ -543,9 +543,9 @@ struct UserDefault::Impl {
     }
 };
 
-UserDefault* UserDefault::getInstance() {
+UserDefault* UserDefault::instance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance) g_instance.reset(new UserDefault(FileUtils::getInstance()->getWritablePath() + kStoreFileName));
+    if (!g_instance) g_instance.reset(new UserDefault(FileUtils::instance()->getWritablePath() + kStoreFileName));
     return g_instance.get();
 }
 

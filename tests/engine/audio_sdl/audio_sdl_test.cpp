@@ -36,7 +36,7 @@ int peakOf(const std::string& rawFile) {
 class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils::getInstance()->setResourceRoot(NET_TEST_DATA);
+        engine::FileUtils::instance()->setResourceRoot(NET_TEST_DATA);
         output = (std::filesystem::temp_directory_path() / ("net_audio_" + std::to_string(::getpid()) + ".raw")).string();
         engine::Log::instance().setEcho(false);
         engine::Log::instance().clear();
@@ -97,7 +97,7 @@ TEST_F(SdlAudioTest, AGarbageSoundFileIsNamedOnceAndPlaysNothing) {
         std::ofstream noise(folder / "noise.mp3", std::ios::binary);
         for (unsigned i = 0, x = 12345; i < 4096; ++i) noise.put(char((x = x * 1103515245u + 12345u) >> 24));
     }
-    engine::FileUtils::getInstance()->setResourceRoot(folder.string());
+    engine::FileUtils::instance()->setResourceRoot(folder.string());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         auto audio = engine::createSdlAudioBackend();

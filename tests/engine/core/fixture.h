@@ -15,7 +15,7 @@ protected:
     void SetUp() override { engine::Director::destroyInstance(); }
     void TearDown() override { engine::Director::destroyInstance(); }
 
-    engine::Director* director() { return engine::Director::getInstance(); }
+    engine::Director* director() { return engine::Director::instance(); }
     engine::EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) director()->mainLoop(kFrame);

@@ -28,12 +28,12 @@ protected:
         writePng("small.png", 3, 2);
         writePng("big.png", 5, 4);
         std::ofstream(dir / "broken.png") << "not a picture";
-        oldRoot = FileUtils::getInstance()->getResourceRoot();
-        FileUtils::getInstance()->setResourceRoot(dir.string());
+        oldRoot = FileUtils::instance()->getResourceRoot();
+        FileUtils::instance()->setResourceRoot(dir.string());
         Log::instance().clear();
     }
     void TearDown() override {
-        FileUtils::getInstance()->setResourceRoot(oldRoot);
+        FileUtils::instance()->setResourceRoot(oldRoot);
         CoreTest::TearDown();
         std::filesystem::remove_all(dir);
     }
@@ -201,7 +201,7 @@ TEST_F(PictureTest, APurgeThenAChangedFileOrSearchOrderGivesTheNewPicture) {
     writePng("b/pic.png", 2, 2);
     age("a/pic.png");
     age("b/pic.png");
-    auto* files = FileUtils::getInstance();
+    auto* files = FileUtils::instance();
     const auto oldFolders = files->getSearchPaths();
     files->setSearchPaths({"a", "b"});
     EXPECT_EQ(Sprite::create("pic.png")->getContentSize(), Size(5, 4));

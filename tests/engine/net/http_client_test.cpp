@@ -36,7 +36,7 @@ protected:
             reply.body.assign(response->getResponseData()->begin(), response->getResponseData()->end());
             reply.thread = std::this_thread::get_id();
         });
-        HttpClient::getInstance()->send(request);
+        HttpClient::instance()->send(request);
         request->release();
         nettest::pumpUntil([&] { return reply.arrived; }, bound);
         return reply;
@@ -99,7 +99,7 @@ TEST_F(HttpClientTest, ReplyRunsOnTheMainThreadOnlyWhenFramesRun) {
     auto* request = new HttpRequest();
     request->setUrl(server.base() + "/a");
     request->setResponseCallback([&](HttpClient*, HttpResponse*) { arrived = true; });
-    HttpClient::getInstance()->send(request);
+    HttpClient::instance()->send(request);
     request->release();
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(arrived) << "a reply must wait for the main thread's frame";
@@ -116,7 +116,7 @@ TEST_F(HttpClientTest, RefusedConnectionFails) {
 
 TEST_F(HttpClientTest, ConnectTimeOutIsHonoured) {
     nettest::HangingListener hanging;
-    HttpClient::getInstance()->setTimeoutForConnect(1);
+    HttpClient::instance()->setTimeoutForConnect(1);
     const auto start = std::chrono::steady_clock::now();
     const Reply reply = get(hanging.base() + "/x", 6s);
     const auto took = std::chrono::steady_clock::now() - start;
@@ -135,7 +135,7 @@ TEST_F(HttpClientTest, DestroyCancelsRequestsInFlight) {
     auto* request = new HttpRequest();
     request->setUrl(server.base() + "/slow");
     request->setResponseCallback([&](HttpClient*, HttpResponse*) { arrived = true; });
-    HttpClient::getInstance()->send(request);
+    HttpClient::instance()->send(request);
     request->release();
     std::this_thread::sleep_for(100ms);
     const auto start = std::chrono::steady_clock::now();

@@ -65,7 +65,7 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
     const auto end = std::chrono::steady_clock::now() + bound;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        engine::Director::getInstance()->mainLoop(1.0 / 30);
+        engine::Director::instance()->mainLoop(1.0 / 30);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
@@ -82,7 +82,7 @@ void NetTest::SetUp() {
            ("net_tests_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     std::filesystem::create_directories(dir_);
     engine::UserDefault::destroyInstance();
-    engine::FileUtils::getInstance()->setWritablePath(dir_.string() + "/");
+    engine::FileUtils::instance()->setWritablePath(dir_.string() + "/");
     engine::Platform::instance().setSetting("promotion.url", server.base());
     engine::Log::instance().setEcho(false);
     engine::Log::instance().clear();
@@ -92,7 +92,7 @@ void NetTest::SetUp() {
 void NetTest::freshProcess() {
     forgetGameAtProcessEnd();
     engine::network::HttpClient::destroyInstance();
-    engine::Director::getInstance()->getMainThreadQueue().clear();
+    engine::Director::instance()->getMainThreadQueue().clear();
     engine::UserDefault::destroyInstance();
     for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
     engine::Log::instance().clear();
@@ -101,7 +101,7 @@ void NetTest::freshProcess() {
 void NetTest::TearDown() {
     forgetGameAtTestEnd();
     engine::network::HttpClient::destroyInstance();
-    engine::Director::getInstance()->getMainThreadQueue().clear();
+    engine::Director::instance()->getMainThreadQueue().clear();
     engine::UserDefault::destroyInstance();
     engine::Platform::instance().clearSettings();
     std::filesystem::remove_all(dir_);

@@ -90,7 +90,7 @@ TEST_F(LoaderTest, ResolvesThroughTheSearchPathAndNamesTheRootWithoutFolder) {
     EXPECT_EQ(missing->getChildrenCount(), 0u);
     EXPECT_TRUE(logHas("E/", "\"deep.csb\""));
 
-    FileUtils::getInstance()->addSearchPath("sub");
+    FileUtils::instance()->addSearchPath("sub");
     EXPECT_EQ(CSLoader::createNode("deep.csb")->getChildrenCount(), 1u);
     EXPECT_TRUE(CSLoader::lastError().empty());
 }

@@ -24,13 +24,13 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Platform::instance().resetProcess();
-        engine::FileUtils::getInstance()->setResourceRoot(SCENE_TEST_ASSETS);
-        engine::FileUtils::getInstance()->setSearchPaths({});
+        engine::FileUtils::instance()->setResourceRoot(SCENE_TEST_ASSETS);
+        engine::FileUtils::instance()->setSearchPaths({});
         engine::CSLoader::resetStrict();
         engine::Log::instance().setEcho(false);
         engine::Log::instance().clear();
         scene_ = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene_);
+        engine::Director::instance()->runWithScene(scene_);
         frames(1);
     }
     void TearDown() override {
@@ -39,7 +39,7 @@ protected:
         engine::Platform::instance().resetProcess();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) engine::Director::instance()->mainLoop(kFrame);
     }
     // A node loaded from a file and put on the running scene.
     engine::Node* onStage(const std::string& file) {

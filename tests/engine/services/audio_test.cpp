@@ -12,7 +12,7 @@ protected:
         AudioEngine::destroyInstance();
         engine::Director::destroyInstance();
     }
-    static AudioEngine& audio() { return *AudioEngine::getInstance(); }
+    static AudioEngine& audio() { return *AudioEngine::instance(); }
 };
 
 TEST_F(AudioTest, TheRecorderAnswersWithoutADevice) {
@@ -29,8 +29,8 @@ TEST_F(AudioTest, TheRecorderAnswersWithoutADevice) {
 
 TEST_F(AudioTest, EveryCallIsRecordedAsTheGameGaveItAtTheDirectorsTime) {
     audio().playBackgroundMusic("sounds/welcome.mp3", true);
-    engine::Director::getInstance()->mainLoop(0.5);
-    const double now = engine::Director::getInstance()->getTotalTime();
+    engine::Director::instance()->mainLoop(0.5);
+    const double now = engine::Director::instance()->getTotalTime();
     const unsigned id = audio().playEffect("pop.wav", false, 1.2f, 0.3f, 0.7f);
     audio().pauseEffect(id);
     audio().resumeEffect(id);

@@ -18,7 +18,7 @@ protected:
         files().setResourceRoot(root.path());
     }
     void TearDown() override { FileUtils::destroyInstance(); }
-    static FileUtils& files() { return *FileUtils::getInstance(); }
+    static FileUtils& files() { return *FileUtils::instance(); }
 
     testing_support::TempDir root;
     testing_support::TempDir elsewhere;

@@ -108,10 +108,10 @@ TEST_F(PlatformTest, SettingsFallBackUntilSet) {
 
 TEST_F(PlatformTest, AProcessResetRunsTheHooksNewestFirstAndEndsTheServicesState) {
     testing_support::TempDir data;
-    engine::FileUtils::getInstance()->setWritablePath(data.path());
-    engine::UserDefault::getInstance()->setIntegerForKey("levelCount", 2);
-    engine::AudioEngine::getInstance()->playBackgroundMusic("welcome.mp3");
-    engine::Director::getInstance()->mainLoop(1.0);
+    engine::FileUtils::instance()->setWritablePath(data.path());
+    engine::UserDefault::instance()->setIntegerForKey("levelCount", 2);
+    engine::AudioEngine::instance()->playBackgroundMusic("welcome.mp3");
+    engine::Director::instance()->mainLoop(1.0);
     engine::logTag("main", "before");
     platform().openURL("http://host/");
     platform().exitProcess(0);
@@ -133,10 +133,10 @@ TEST_F(PlatformTest, AProcessResetRunsTheHooksNewestFirstAndEndsTheServicesState
     EXPECT_TRUE(platform().openedURLs().empty());
     EXPECT_FALSE(platform().hasExited());
     EXPECT_EQ(platform().setting("assets.strict", ""), "1") << "settings stay";
-    EXPECT_EQ(engine::Director::getInstance()->getTotalTime(), 0.0) << "a new director";
-    EXPECT_TRUE(engine::AudioEngine::getInstance()->calls().empty()) << "a new audio engine";
-    EXPECT_FALSE(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());
-    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("levelCount", 0), 2) << "the store reopens";
+    EXPECT_EQ(engine::Director::instance()->getTotalTime(), 0.0) << "a new director";
+    EXPECT_TRUE(engine::AudioEngine::instance()->calls().empty()) << "a new audio engine";
+    EXPECT_FALSE(engine::AudioEngine::instance()->isBackgroundMusicPlaying());
+    EXPECT_EQ(engine::UserDefault::instance()->getIntegerForKey("levelCount", 0), 2) << "the store reopens";
     EXPECT_EQ(engine::Log::instance().lines().front(), "D/main: before") << "the log is kept";
     platform().openURL("http://host/again");
     EXPECT_EQ(handed.back(), "open http://host/again") << "the installed services stay";

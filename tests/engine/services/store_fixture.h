@@ -13,13 +13,13 @@ protected:
         engine::Log::instance().setEcho(false);
         engine::Log::instance().clear();
         engine::UserDefault::destroyInstance();
-        engine::FileUtils::getInstance()->setWritablePath(dir.path());
+        engine::FileUtils::instance()->setWritablePath(dir.path());
     }
     void TearDown() override {
         engine::UserDefault::destroyInstance();
         engine::FileUtils::destroyInstance();
     }
-    static engine::UserDefault& store() { return *engine::UserDefault::getInstance(); }
+    static engine::UserDefault& store() { return *engine::UserDefault::instance(); }
     // Closes the store as a process end does and opens it again.
     static engine::UserDefault& reopen() {
         engine::UserDefault::destroyInstance();

@@ -18,7 +18,7 @@ std::string textOf(int run, int i) { return "value " + std::to_string(numberOf(r
 
 // The child: writes a stream of keys and reports each write after it has returned.
 [[noreturn]] void writeUntilKilled(int run, int reportFd) {
-    auto* store = UserDefault::getInstance();
+    auto* store = UserDefault::instance();
     for (int i = 0; i < 100'000; ++i) {
         if (i % 3 == 0)
             store->setStringForKey(keyOf(run, i), textOf(run, i));

@@ -23,7 +23,7 @@ void writeEarlierValuesAndDie() {
     UserDefault::destroyInstance();
     const pid_t child = fork();
     if (child == 0) {
-        writeEarlierValues(*UserDefault::getInstance());
+        writeEarlierValues(*UserDefault::instance());
         _exit(0);  // no close: the WAL stays as a kill leaves it
     }
     int status = 0;
@@ -45,7 +45,7 @@ std::string playOnTheLockedStore(const std::string& file) {
         if (!ok) report += what + "; ";
     };
     engine::Log::instance().clear();
-    auto& s = *UserDefault::getInstance();
+    auto& s = *UserDefault::instance();
     expect(s.getIntegerForKey("levelCount", 0) == 3, "levelCount read back as " + s.valueAsText("levelCount"));
     expect(!s.getBoolForKey("soundState", true), "soundState read back as " + s.valueAsText("soundState"));
     expect(s.getStringForKey("BiggBannerlinkget0") == "market://details?id=com.x", "the link was not read");

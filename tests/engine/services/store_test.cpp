@@ -119,7 +119,7 @@ TEST_F(StoreTest, SeveralThreadsWriteAndReadAtOnce) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
-            auto* s = UserDefault::getInstance();
+            auto* s = UserDefault::instance();
             for (int i = 0; i < kKeys; ++i) {
                 const std::string key = "t" + std::to_string(t) + "." + std::to_string(i);
                 s->setIntegerForKey(key, i);
@@ -206,7 +206,7 @@ TEST_F(StoreTest, ASecondBadFileDoesNotOverwriteTheFirstOneSetAside) {
 }
 
 TEST_F(StoreTest, AnUnwritableFolderStillGivesAWorkingStoreForThisRun) {
-    engine::FileUtils::getInstance()->setWritablePath(dir.path() + "missing/deeper");
+    engine::FileUtils::instance()->setWritablePath(dir.path() + "missing/deeper");
     std::filesystem::remove_all(dir.path() + "missing");
     std::ofstream(dir.path() + "missing") << "a file where the folder should be";
     store().setIntegerForKey("k", 4);
@@ -226,7 +226,7 @@ TEST_F(StoreTest, ATransactionsWritesLandTogetherOrNotAtAll) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            auto& s = *UserDefault::getInstance();
+            auto& s = *UserDefault::instance();
             {
                 UserDefault::Transaction together(s);
                 for (int i = 0; i < 500; ++i) s.setStringForKey("name" + std::to_string(i), std::string(100, 'n'));
@@ -275,7 +275,7 @@ TEST_F(StoreTest, ABatchOfStringsLandsWholeOrNotAtAll) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto& s = *UserDefault::getInstance();
+        auto& s = *UserDefault::instance();
         if (write(started[1], "g", 1) != 1) _exit(1);
         for (int round = 0;; ++round) {  // until killed
             UserDefault::KeyValues batch;
@@ -311,7 +311,7 @@ TEST_F(StoreTest, ATransactionsThreadReadsItsOwnWritesWhileOtherThreadsWait) {
         UserDefault::Transaction together(s);
         s.setIntegerForKey("k", 1);
         other = std::thread([&] {
-            UserDefault::getInstance()->setIntegerForKey("k", 2);
+            UserDefault::instance()->setIntegerForKey("k", 2);
             otherWrote = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
