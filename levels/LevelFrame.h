@@ -34,6 +34,7 @@ enum class PanelReveal { Visible, Scale, VisibleAndScale };
 
 struct LevelConfig {
     int number = 1;
+    const char* place = "";           // names its walkthrough script and its tests' folder
     const char* className = "";
     const char* sceneFile = "";       // root node and main timeline
     const char* backgroundFile = nullptr;  // timeline of the root's "bg", or none

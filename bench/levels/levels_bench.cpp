@@ -13,6 +13,7 @@
 #include "engine/particles.h"
 #include "harness.h"
 #include "levels/GamePlaySceneLevel1.h"
+#include "levels/LevelFrame.h"
 #include "script.h"
 #include "shell/ScreenKit.h"
 
@@ -20,22 +21,14 @@ namespace {
 
 engine::Director* director() { return engine::Director::instance(); }
 
-struct LevelCase {
-    const char* name;
-    int number;
-    const char* walkthrough;  // the level's script, played from the level selection
-};
-
-const LevelCase kLevels[] = {
-    {"room", 1, WALKTHROUGH_SCRIPTS "/room-walkthrough.script"},
-    {"kitchen", 2, WALKTHROUGH_SCRIPTS "/kitchen-walkthrough.script"},
-    {"washroom", 3, WALKTHROUGH_SCRIPTS "/washroom-walkthrough.script"},
-    {"garden", 4, WALKTHROUGH_SCRIPTS "/garden-walkthrough.script"},
-};
+// A level's script, played from the level selection.
+std::string walkthroughOf(const LevelConfig& level) {
+    return std::string(WALKTHROUGH_SCRIPTS) + "/" + level.place + "-walkthrough.script";
+}
 
 // Goal: under 1 ms. Building a level purges the texture cache first, so every picture of the level
 // is read again; that reading is the engine's cost.
-void BM_BuildLevel(benchmark::State& state, const LevelCase& level) {
+void BM_BuildLevel(benchmark::State& state, const LevelConfig& level) {
     harness::Game game;
     game.launch();
     for (auto _ : state) {
@@ -85,8 +78,8 @@ void BM_CutSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CutSceneFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_Walkthrough(benchmark::State& state, const LevelCase& level) {
-    const harness::Script script = harness::Script::load(level.walkthrough);
+void BM_Walkthrough(benchmark::State& state, const LevelConfig& level) {
+    const harness::Script script = harness::Script::load(walkthroughOf(level));
     double gameSeconds = 0, wallSeconds = 0;
     for (auto _ : state) {
         harness::Options options;
@@ -108,10 +101,10 @@ void BM_Walkthrough(benchmark::State& state, const LevelCase& level) {
 }
 
 void registerLevelCases() {
-    for (const LevelCase& level : kLevels) {
-        benchmark::RegisterBenchmark((std::string("BM_BuildLevel/") + level.name).c_str(), BM_BuildLevel, level)
+    for (const LevelConfig& level : levelTable()) {
+        benchmark::RegisterBenchmark((std::string("BM_BuildLevel/") + level.place).c_str(), BM_BuildLevel, level)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("BM_Walkthrough/") + level.name).c_str(), BM_Walkthrough, level)
+        benchmark::RegisterBenchmark((std::string("BM_Walkthrough/") + level.place).c_str(), BM_Walkthrough, level)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
