@@ -17,6 +17,6 @@ out="$("$JAVA" -Xshare:off -Djava.library.path="$LIBDIR" -cp "$JAR" jnitest.Load
 status=$?
 echo "$out" | tail -20
 [ $status -eq 0 ] || { echo "java exited with $status"; exit 1; }
-echo "$out" | grep -q '^D/main: app_native_init' || { echo "the entry point's log line is missing"; exit 1; }
-echo "$out" | grep -q '^library loaded$' || { echo "loadLibrary did not return"; exit 1; }
+grep -q '^D/main: app_native_init' <<<"$out" || { echo "the entry point's log line is missing"; exit 1; }
+grep -q '^library loaded$' <<<"$out" || { echo "loadLibrary did not return"; exit 1; }
 echo "entry point ran"

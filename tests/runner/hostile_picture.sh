@@ -30,7 +30,8 @@ for _ in $(seq 50); do
 done
 
 # AddressSanitizer reserves terabytes of address space up front: there its allocator holds the limit.
-if ldd "$GAME" | grep -q libasan; then
+# (grep reads all of ldd's output: with -q it could stop early and fail the pipe under pipefail.)
+if ldd "$GAME" | grep libasan >/dev/null; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_allocation_size_mb=1500:hard_rss_limit_mb=1500"
   limit_memory() { :; }
 else
