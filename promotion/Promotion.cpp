@@ -128,13 +128,13 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, HttpResponse* respon
 
     engine::log("p 22");
     // Written in one call: a list may hold hundreds of thousands of names.
-    engine::UserDefault::KeyValues namesAndLinks;
-    namesAndLinks.reserve(moreGameNames.size() + std::min(moreGameNames.size(), moreGameLinks.size()));
+    engine::UserDefault::Strings namesAndLinks;
+    std::string key;
     for (size_t i = 0; i < moreGameNames.size(); ++i) {
         const std::string index = std::to_string(i);
         engine::log("p 22 %d", static_cast<int>(i));
-        namesAndLinks.emplace_back("moregameName" + index, moreGameNames[i]);
-        if (i < moreGameLinks.size()) namesAndLinks.emplace_back("moregamelinkget" + index, moreGameLinks[i]);
+        namesAndLinks.add(key.assign("moregameName").append(index), moreGameNames[i]);
+        if (i < moreGameLinks.size()) namesAndLinks.add(key.assign("moregamelinkget").append(index), moreGameLinks[i]);
         engine::log("p 222 %d", static_cast<int>(i));
     }
     store()->setStringsForKeys(namesAndLinks);

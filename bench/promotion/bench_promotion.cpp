@@ -1,5 +1,6 @@
 // Element extraction over a 1 MiB list reply, per tag (goal: 5 ms or less each), and a hostile
-// 16 MiB more-games reply of short names handled whole on the main thread (goal: 0.5 s or less).
+// 16 MiB more-games reply of short names handled whole on the main thread (goal: 0.5 s or less of
+// the main thread's time; the store applies its writes to the file afterwards, on its own thread).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -70,12 +71,16 @@ private:
     std::string dir_;
 };
 
-void BM_MoreGamesReplyOfShortNames(benchmark::State& state) {
+// One reply handled on the main thread; each starts on a store that has applied the one before.
+// With `untilApplied`, the time runs on until the store's own thread has applied the reply's writes
+// to the file's table: the whole cost, of which the main thread pays the first case's.
+void BM_MoreGamesReply(benchmark::State& state, bool untilApplied) {
     ScratchFolder folder;
     Promotion promotion;
     const std::string& text = sixteenMegabytesOfNames();
     for (auto _ : state) {
         state.PauseTiming();
+        engine::UserDefault::instance()->waitForQueuedWrites();
         engine::Log::instance().clear();
         auto* request = new engine::network::HttpRequest();
         engine::network::HttpResponse response(request);
@@ -84,6 +89,7 @@ void BM_MoreGamesReplyOfShortNames(benchmark::State& state) {
         response.getResponseData()->assign(text.begin(), text.end());
         state.ResumeTiming();
         promotion.onHttpRequestCompletedMoreApps(nullptr, &response);
+        if (untilApplied) engine::UserDefault::instance()->waitForQueuedWrites();
     }
     state.counters["names"] = static_cast<double>(promotion.moreGameNames.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -108,7 +114,8 @@ void BM_MoreGamesReplyDebugLines(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MoreGamesReplyOfShortNames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_MoreGamesReply, OfShortNames, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_MoreGamesReply, OfShortNamesUntilApplied, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MoreGamesReplyDebugLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_GetData, name, "name")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetData, portrait, "portrait")->Unit(benchmark::kMillisecond);

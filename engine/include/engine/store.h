@@ -4,11 +4,14 @@
 // OS's hands when the call returns; only a power cut could lose the latest writes). A file that is
 // not a store of ours is logged, renamed to "<file>.corrupt" and replaced by an empty store. A file
 // that cannot be written (read-only, or in a folder that cannot be written) is read into memory:
-// its values are there and this run's writes last until the process ends.
+// its values are there and this run's writes last until the process ends. A large batch is applied
+// to the file from a thread of the store's own after it returns (it is stored whole before), and
+// the writes after it wait in the same queue; every read sees them at once.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -25,11 +28,24 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
     void setStringForKey(const std::string& key, const std::string& value);
+    // Strings for one call of setStringsForKeys, kept in one buffer rather than as two strings a key.
+    class Strings {
+    public:
+        void add(std::string_view key, std::string_view value);
+        size_t size() const { return offsets_.size(); }
+
+    private:
+        friend class UserDefault;
+        std::string bytes_;
+        std::vector<uint32_t> offsets_;  // where each key's record starts in bytes_
+    };
     // Many strings in one call, as if set one after the other in this order (a key given twice keeps
     // its last value): they land whole or not at all, within the caller's transaction if one lives.
-    using KeyValues = std::vector<std::pair<std::string, std::string>>;
-    void setStringsForKeys(const KeyValues& keyValues);
+    void setStringsForKeys(const Strings& strings);
     bool hasKey(const std::string& key);
+    // Returns once every queued write is applied to the file's table, as a check reading the file
+    // itself needs (the writes are durable without it). A transaction's own writes wait for its end.
+    void waitForQueuedWrites();
     void flush() {}  // every write is durable when it returns (a transaction's when it ends)
 
     // While one lives, this thread's writes go into one transaction that lands whole when the

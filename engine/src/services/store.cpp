@@ -2,18 +2,22 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <condition_variable>
+#include <map>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "store_queue.h"
+#include "store_sqlite.h"
 
 namespace engine {
 
@@ -42,22 +46,11 @@ const std::string kRebuildWithComparisons = "BEGIN IMMEDIATE; CREATE TABLE " + t
                                             "; INSERT INTO data_rebuilt SELECT key, type, value FROM data;"
                                             " DROP TABLE data; ALTER TABLE data_rebuilt RENAME TO data; COMMIT";
 
-enum class Kind { Bool, Int, String };
-
-struct Stored {
-    Kind kind = Kind::String;
-    long long number = 0;
-    std::string text;
-};
-
-const char* kindName(Kind k) {
-    switch (k) {
-        case Kind::Bool: return "bool";
-        case Kind::Int: return "int";
-        case Kind::String: return "string";
-    }
-    return "string";
-}
+using store_sqlite::exec;
+using store_sqlite::Kind;
+using store_sqlite::kindName;
+using store_sqlite::Statement;
+using store_sqlite::Stored;
 
 std::optional<Kind> kindFromName(const std::string& s) {
     if (s == "bool") return Kind::Bool;
@@ -101,35 +94,6 @@ std::optional<Stored> rowValue(sqlite3_stmt* st, int typeCol) {
     return v;
 }
 
-// Statement wrapper: finalised with its owner, reset after every use so that no read
-// transaction stays open between calls.
-class Statement {
-public:
-    Statement() = default;
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(st_); }
-    bool prepare(sqlite3* db, const char* sql) {
-        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) == SQLITE_OK;
-    }
-    sqlite3_stmt* get() const { return st_; }
-    // Not copied: the text must outlive the step, up to done().
-    void bindText(int i, const std::string& s) {
-        sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    }
-    void finalize() {
-        sqlite3_finalize(st_);
-        st_ = nullptr;
-    }
-    void done() {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-    }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-};
-
 std::string firstRowText(sqlite3* db, const char* sql, int* rc = nullptr) {
     sqlite3_stmt* st = nullptr;
     int r = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -144,35 +108,33 @@ std::string firstRowText(sqlite3* db, const char* sql, int* rc = nullptr) {
     return out;
 }
 
-bool exec(sqlite3* db, const char* sql, std::string* error) {
-    char* msg = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
-    sqlite3_free(msg);
-    return rc == SQLITE_OK;
+bool hasColumns(sqlite3* db, const char* table, const char* expected, std::string* why) {
+    int rc = SQLITE_OK;
+    const std::string columns = firstRowText(
+        db, ("SELECT group_concat(name, ',') FROM pragma_table_info('" + std::string(table) + "')").c_str(), &rc);
+    if (rc == SQLITE_OK && columns == expected) return true;
+    *why = "unexpected columns in " + std::string(table) + " (" + columns + ")";
+    return false;
 }
 
-// The columns our table must have, in order; anything else is a file we did not write.
+// The tables and columns ours must have; anything else is a file we did not write. "pending" holds
+// queued writes (see store_queue.h); files from before it lack it.
 bool hasOurSchema(sqlite3* db, std::string* why) {
     int rc = SQLITE_OK;
-    const std::string tables =
-        firstRowText(db, "SELECT group_concat(name, ',') FROM sqlite_schema WHERE type='table'", &rc);
+    const std::string tables = firstRowText(
+        db, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type='table' ORDER BY name)",
+        &rc);
     if (rc != SQLITE_OK) {
         *why = sqlite3_errstr(rc);
         return false;
     }
     if (tables.empty()) return true;  // a new file: the schema is created next
-    if (tables != "data") {
+    if (tables != "data" && tables != "data,pending") {
         *why = "unexpected tables (" + tables + ")";
         return false;
     }
-    const std::string columns =
-        firstRowText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('data')", &rc);
-    if (rc != SQLITE_OK || columns != "key,type,value") {
-        *why = "unexpected columns (" + columns + ")";
-        return false;
-    }
-    return true;
+    return hasColumns(db, "data", "key,type,value", why) &&
+           (tables == "data" || hasColumns(db, "pending", "seq,rows", why));
 }
 
 // Moves a damaged store (and its journal files) aside under a name no earlier copy uses, so that
@@ -262,15 +224,7 @@ constexpr int kCheckpointFrames = 1000;
 constexpr const char* kTransactionCache = "PRAGMA cache_size=-131072";  // KiB
 constexpr const char* kIdleCache = "PRAGMA cache_size=-2000";  // SQLite's default
 
-// Rows per statement of a batch write: one statement's overhead shared by many rows. SQLite applies
-// a statement's rows in order, so a key given twice keeps its last value.
-constexpr size_t kBatchRows = 64;
-
-std::string batchUpsertSql(size_t rows) {
-    std::string sql = "INSERT INTO data(key, type, value) VALUES";
-    for (size_t i = 0; i < rows; ++i) sql += i ? ",(?,'string',?)" : "(?,'string',?)";
-    return sql + " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-}
+using store_sqlite::kBatchRows;
 
 // "file:" URI of a path, for opening with URI parameters.
 std::string uriOf(const std::string& path) {
@@ -307,6 +261,23 @@ bool copyReadOnly(const std::string& file, sqlite3* into, std::string* why) {
     return false;
 }
 
+// A batch's records, read in place.
+class StringRecords {
+public:
+    StringRecords(const std::string& bytes, const std::vector<uint32_t>& offsets) : bytes_(bytes), offsets_(offsets) {}
+    size_t size() const { return offsets_.size(); }
+    store_queue::Record at(size_t i) const { return store_queue::recordAt(bytes_.data() + offsets_[i]); }
+    // The records from `first` on, `count` of them, as stored.
+    std::string_view bytesOf(size_t first, size_t count) const {
+        const size_t end = first + count < offsets_.size() ? offsets_[first + count] : bytes_.size();
+        return std::string_view(bytes_).substr(offsets_[first], end - offsets_[first]);
+    }
+
+private:
+    const std::string& bytes_;
+    const std::vector<uint32_t>& offsets_;
+};
+
 }  // namespace
 
 struct UserDefault::Impl {
@@ -314,19 +285,24 @@ struct UserDefault::Impl {
     // One connection, its statements reused: one caller at a time. Recursive so that a
     // transaction's thread goes on using the store while it holds it.
     std::recursive_mutex mutex;
+    // Held by every write transaction of this connection and of the queue's; taken after `mutex`.
+    store_queue::WriteLock writeLock;
     sqlite3* db = nullptr;
-    Statement select, upsert, list, batchUpsert;
+    Statement select, upsert, list, batchUpsert, insertPending;
     std::unique_ptr<Checkpointer> checkpointer;
+    std::unique_ptr<store_queue::WriteQueue> queue;  // a file's store only
     int transactionDepth = 0;
 
     ~Impl() { close(); }
 
     void close() {
+        queue.reset();  // applies what is queued, from its own connection
         checkpointer.reset();  // before the last connection, whose close checkpoints and removes the WAL
         select.finalize();
         upsert.finalize();
         list.finalize();
         batchUpsert.finalize();
+        insertPending.finalize();
         if (db) sqlite3_close(db);
         db = nullptr;
     }
@@ -368,7 +344,10 @@ struct UserDefault::Impl {
             close();
             return Opened::Failed;
         }
-        if (file != ":memory:") checkpointInTheBackground(file);
+        if (file != ":memory:") {
+            checkpointInTheBackground(file);
+            queueWritesInTheBackground(file);
+        }
         return Opened::Ok;
     }
 
@@ -396,12 +375,12 @@ struct UserDefault::Impl {
     bool prepare(std::string* why) {
         if (!exec(db, "PRAGMA synchronous=NORMAL", why) || !exec(db, kCreateSchema.c_str(), why) ||
             !rebuildWithoutTheSlowKindCheck(why) ||
+            !exec(db, store_queue::kCreatePendingSql, why) ||
             !select.prepare(db, "SELECT type, value FROM data WHERE key = ?1") ||
-            !upsert.prepare(db,
-                            "INSERT INTO data(key, type, value) VALUES(?1, ?2, ?3) "
-                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value") ||
+            !upsert.prepare(db, store_sqlite::kUpsertSql) ||
+            !insertPending.prepare(db, store_queue::kInsertPendingSql) ||
             !list.prepare(db, "SELECT key, type, value FROM data ORDER BY key") ||
-            !batchUpsert.prepare(db, batchUpsertSql(kBatchRows).c_str())) {
+            !batchUpsert.prepare(db, store_sqlite::batchUpsertSql().c_str())) {
             if (why->empty()) *why = sqlite3_errmsg(db);
             return false;
         }
@@ -418,6 +397,26 @@ struct UserDefault::Impl {
     void checkpointInTheBackground(const std::string& file) {
         checkpointer = std::make_unique<Checkpointer>(file);
         sqlite3_wal_hook(db, &Impl::onCommit, this);
+    }
+
+    // Writes a killed run left queued are applied as if they had just been made.
+    void queueWritesInTheBackground(const std::string& file) {
+        queue = std::make_unique<store_queue::WriteQueue>(
+            file, writeLock, [this](sqlite3* applier) { sqlite3_wal_hook(applier, &Impl::onCommit, this); });
+        for (auto& chunk : store_queue::readPending(db, file)) queue->add(std::move(chunk));
+    }
+
+    // A store in memory has no second connection: what a copied file left queued is applied here.
+    void applyPendingHere() {
+        store_queue::Appliers appliers;
+        if (appliers.prepare(db)) {
+            for (const auto& chunk : store_queue::readPending(db, path)) {
+                std::string why;
+                if (!store_queue::applyChunk(db, appliers, chunk, &why))
+                    logError("store %s: applying queued writes failed: %s", path.c_str(), why.c_str());
+            }
+        }
+        appliers.finalize();
     }
 
     void open() {
@@ -454,6 +453,7 @@ struct UserDefault::Impl {
             *why += "; reading it failed: " + copyWhy;
             return false;
         }
+        applyPendingHere();
         return true;
     }
 
@@ -466,11 +466,21 @@ struct UserDefault::Impl {
         if (!aside.empty()) tryOpen(path, &why);
     }
 
+    using Writing = std::unique_lock<store_queue::WriteLock>;
+    // A write transaction holds the write lock from its beginning: the queue's applier waits for it.
+    Writing transactionWriting;
+    long long transactionFirstSeq = 0;  // the queue's chunks from here on are the transaction's
+
+    // Outside a transaction each write takes the write lock for itself.
+    Writing lockForWrite() { return transactionDepth > 0 ? Writing() : Writing(writeLock); }
+
     void beginTransaction() {
         mutex.lock();
         if (transactionDepth++ > 0 || !db) return;
         std::string why;
         exec(db, kTransactionCache, nullptr);
+        transactionWriting = Writing(writeLock);
+        if (queue) transactionFirstSeq = queue->nextSeq();
         if (!exec(db, "BEGIN IMMEDIATE", &why))
             logError("store %s: cannot begin a transaction: %s", path.c_str(), why.c_str());
     }
@@ -478,17 +488,33 @@ struct UserDefault::Impl {
     void endTransaction() {
         if (--transactionDepth == 0 && db) {
             std::string why;
+            bool committed = true;
             if (sqlite3_get_autocommit(db) == 0 && !exec(db, "COMMIT", &why)) {
                 logError("store %s: a transaction's writes were lost: %s", path.c_str(), why.c_str());
                 exec(db, "ROLLBACK", nullptr);
+                committed = false;
             }
+            if (queue && committed) queue->commitAll();
+            if (queue && !committed) queue->dropFrom(transactionFirstSeq);
+            if (transactionWriting.owns_lock()) transactionWriting.unlock();
             exec(db, kIdleCache, nullptr);
+            // Outside the write lock, which the applier needs: a writer faster than the applier
+            // would otherwise make the queue grow without bound.
+            if (queue) queue->waitUntilFewerWaitThan(store_queue::kMostWaitingRecords);
         }
         mutex.unlock();
     }
 
+    // This thread's transaction holds the write lock that the queue's applier needs.
+    bool inTransaction() {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return transactionDepth > 0;
+    }
+
     std::optional<Stored> read(const std::string& key) {
         if (!db) return std::nullopt;
+        if (queue)
+            if (auto queued = queue->find(key)) return queued;
         select.bindText(1, key);
         std::optional<Stored> out;
         const int rc = sqlite3_step(select.get());
@@ -501,45 +527,91 @@ struct UserDefault::Impl {
         return out;
     }
 
-    // Inside a transaction: all of the batch or, after a failure, none of it.
-    void writeBatch(const UserDefault::KeyValues& rows) {
+    // Inside a transaction: all of the batch or, after a failure, none of it. A large batch, or any
+    // batch while the queue is busy, is queued.
+    void writeBatch(const StringRecords& rows) {
         exec(db, "SAVEPOINT batch", nullptr);
+        const bool queued = queue && (rows.size() >= store_queue::kQueuedBatchRows || queue->busy());
+        const long long firstSeq = queued ? queue->nextSeq() : 0;
+        if (!(queued ? queueBatch(rows) : upsertBatch(rows))) {
+            exec(db, "ROLLBACK TO batch", nullptr);
+            if (queued) queue->dropFrom(firstSeq);
+        }
+        exec(db, "RELEASE batch", nullptr);
+    }
+
+    bool upsertBatch(const StringRecords& rows) {
         size_t at = 0;
         bool ok = true;
         for (; ok && at + kBatchRows <= rows.size(); at += kBatchRows) {
             for (size_t r = 0; r < kBatchRows; ++r) {
-                batchUpsert.bindText(static_cast<int>(2 * r + 1), rows[at + r].first);
-                batchUpsert.bindText(static_cast<int>(2 * r + 2), rows[at + r].second);
+                const store_queue::Record row = rows.at(at + r);
+                batchUpsert.bindText(static_cast<int>(2 * r + 1), row.key.data(), row.key.size());
+                batchUpsert.bindText(static_cast<int>(2 * r + 2), row.text.data(), row.text.size());
             }
-            ok = step(batchUpsert, rows[at].first);
+            ok = step(batchUpsert, rows.at(at).key, true);
         }
-        for (; ok && at < rows.size(); ++at) ok = write(rows[at].first, Kind::String, 0, &rows[at].second);
-        if (!ok) exec(db, "ROLLBACK TO batch", nullptr);
-        exec(db, "RELEASE batch", nullptr);
+        for (; ok && at < rows.size(); ++at) ok = write(rows.at(at).key, Kind::String, 0, rows.at(at).text);
+        return ok;
     }
 
-    bool step(Statement& statement, const std::string& firstKey) {
+    bool queueBatch(const StringRecords& rows) {
+        queue->reserve(rows.size());
+        for (size_t first = 0; first < rows.size(); first += store_queue::kChunkRecords) {
+            const size_t count = std::min(rows.size() - first, store_queue::kChunkRecords);
+            store_queue::Records chunk;
+            chunk.append(rows.bytesOf(first, count), count);
+            if (!queueChunk(std::move(chunk), rows.at(first).key)) return false;
+        }
+        return true;
+    }
+
+    // Stores the records as the queue's next row; in the queue once stored.
+    bool queueChunk(store_queue::Records records, std::string_view firstKey) {
+        Writing writing = lockForWrite();
+        sqlite3_bind_int64(insertPending.get(), 1, queue->nextSeq());
+        insertPending.bindBlob(2, records.bytes());
+        if (!step(insertPending, firstKey, records.count() > 1)) return false;
+        queue->add(std::move(records).take(), transactionDepth == 0);
+        return true;
+    }
+
+    bool step(Statement& statement, std::string_view firstKey, bool more) {
         const int rc = sqlite3_step(statement.get());
         if (rc != SQLITE_DONE)
-            logError("store %s: writing \"%s\" and the keys after it failed: %s", path.c_str(), firstKey.c_str(),
-                     sqlite3_errmsg(db));
+            logError(more ? "store %s: writing \"%.*s\" and the keys after it failed: %s"
+                          : "store %s: writing \"%.*s\" failed: %s",
+                     path.c_str(), static_cast<int>(firstKey.size()), firstKey.data(), sqlite3_errmsg(db));
         statement.done();
         return rc == SQLITE_DONE;
     }
 
-    bool write(const std::string& key, Kind kind, long long number, const std::string* text) {
+    bool write(std::string_view key, Kind kind, long long number, std::string_view text) {
         if (!db) return false;
-        upsert.bindText(1, key);
-        sqlite3_bind_text(upsert.get(), 2, kindName(kind), -1, SQLITE_STATIC);
-        if (text)
-            upsert.bindText(3, *text);
-        else
-            sqlite3_bind_int64(upsert.get(), 3, number);
-        const int rc = sqlite3_step(upsert.get());
-        if (rc != SQLITE_DONE)
-            logError("store %s: writing \"%s\" failed: %s", path.c_str(), key.c_str(), sqlite3_errmsg(db));
-        upsert.done();
-        return rc == SQLITE_DONE;
+        if (queue && queue->busy()) {
+            store_queue::Records one;
+            one.add(key, kind, number, text);
+            return queueChunk(std::move(one), key);
+        }
+        Writing writing = lockForWrite();
+        store_sqlite::bindValue(upsert, key.data(), key.size(), kind, number, text.data(), text.size());
+        return step(upsert, key, false);
+    }
+
+    std::vector<UserDefault::Entry> entries() {
+        std::map<std::string, Stored> values;
+        sqlite3_stmt* st = list.get();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (auto v = rowValue(st, 1)) values[columnText(st, 0)] = std::move(*v);
+        }
+        if (rc != SQLITE_DONE) logError("store %s: listing failed: %s", path.c_str(), sqlite3_errmsg(db));
+        list.done();
+        if (queue) queue->overlay(values);
+        std::vector<UserDefault::Entry> out;
+        out.reserve(values.size());
+        for (auto& [key, v] : values) out.push_back({key, kindName(v.kind), asText(v)});
+        return out;
     }
 };
 
@@ -600,24 +672,29 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
-    impl_->write(key, Kind::Bool, value ? 1 : 0, nullptr);
+    impl_->write(key, Kind::Bool, value ? 1 : 0, {});
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
-    impl_->write(key, Kind::Int, value, nullptr);
+    impl_->write(key, Kind::Int, value, {});
 }
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
-    impl_->write(key, Kind::String, 0, &value);
+    impl_->write(key, Kind::String, 0, value);
 }
 
-void UserDefault::setStringsForKeys(const KeyValues& keyValues) {
+void UserDefault::Strings::add(std::string_view key, std::string_view value) {
+    offsets_.push_back(static_cast<uint32_t>(bytes_.size()));
+    store_queue::appendRecord(bytes_, key, Kind::String, 0, value);
+}
+
+void UserDefault::setStringsForKeys(const Strings& strings) {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
-    if (keyValues.empty() || !impl_->db) return;
+    if (strings.size() == 0 || !impl_->db) return;
     Transaction together(*this);
-    impl_->writeBatch(keyValues);
+    impl_->writeBatch(StringRecords(strings.bytes_, strings.offsets_));
 }
 
 bool UserDefault::hasKey(const std::string& key) {
@@ -627,17 +704,11 @@ bool UserDefault::hasKey(const std::string& key) {
 
 std::vector<UserDefault::Entry> UserDefault::entries() {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
-    std::vector<Entry> out;
-    if (!impl_->db) return out;
-    sqlite3_stmt* st = impl_->list.get();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (auto v = rowValue(st, 1)) out.push_back({columnText(st, 0), kindName(v->kind), asText(*v)});
-    }
-    if (rc != SQLITE_DONE)
-        logError("store %s: listing failed: %s", impl_->path.c_str(), sqlite3_errmsg(impl_->db));
-    impl_->list.done();
-    return out;
+    return impl_->db ? impl_->entries() : std::vector<Entry>{};
+}
+
+void UserDefault::waitForQueuedWrites() {
+    if (impl_->queue && !impl_->inTransaction()) impl_->queue->waitUntilApplied();
 }
 
 std::string UserDefault::valueAsText(const std::string& key) {

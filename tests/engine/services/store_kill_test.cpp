@@ -82,3 +82,53 @@ TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
     EXPECT_GT(totalChecked, kRuns) << "the children got to write before being killed";
     RecordProperty("writes_checked", totalChecked);
 }
+
+// Writes made after a large batch wait behind it in the store's queue, and a kill may come at any
+// point of its application: after the next start the batch and the later writes stand in the
+// order they were made. Each round writes every name, then "round"; a kill can fall between the
+// two, so the names are from the last round that reported or the one after it.
+TEST_F(StoreTest, WritesAfterALargeBatchKeepTheirOrderWhenTheProcessIsKilled) {
+    constexpr int kRuns = 6, kNames = 20'000;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> killAfterMicros(0, 200'000);
+    for (int run = 0; run < kRuns; ++run) {
+        UserDefault::destroyInstance();  // no connection may cross the fork
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            auto* s = UserDefault::instance();
+            for (int round = 0;; ++round) {
+                UserDefault::Strings names;
+                for (int i = 0; i < kNames; ++i) names.add("name" + std::to_string(i), std::to_string(round));
+                s->setStringsForKeys(names);
+                s->setIntegerForKey("round", round);
+                if (write(fds[1], &round, sizeof round) != sizeof round) _exit(3);
+            }
+        }
+        close(fds[1]);
+        int first = -1;
+        if (read(fds[0], &first, sizeof first) != sizeof first) first = -1;
+        usleep(static_cast<useconds_t>(killAfterMicros(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const int last = std::max(first, lastReported(fds[0]));
+        close(fds[0]);
+
+        auto& s = store();
+        const int round = s.getIntegerForKey("round", -1);
+        ASSERT_GE(round, last) << "run " << run;
+        const std::string names = s.getStringForKey("name0");
+        ASSERT_TRUE(names == std::to_string(round) || names == std::to_string(round + 1))
+            << "run " << run << ": names of round " << names << " beside round " << round;
+        for (int i = 1; i < kNames; ++i)
+            ASSERT_EQ(s.getStringForKey("name" + std::to_string(i)), names) << "run " << run << " name " << i;
+    }
+    for (const auto& line : engine::Log::instance().lines())
+        EXPECT_EQ(line.find("E/"), std::string::npos) << "a killed writer never damages the store: " << line;
+}

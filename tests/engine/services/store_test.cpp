@@ -251,8 +251,8 @@ TEST_F(StoreTest, ABatchOfStringsIsAsItsWritesInOrder) {
     auto& s = store();
     s.setIntegerForKey("k1", 9);
     s.setStringForKey("k2", "old");
-    UserDefault::KeyValues batch;
-    for (int i = 0; i < 150; ++i) batch.emplace_back("k" + std::to_string(i % 100), "v" + std::to_string(i));
+    UserDefault::Strings batch;
+    for (int i = 0; i < 150; ++i) batch.add("k" + std::to_string(i % 100), "v" + std::to_string(i));
     s.setStringsForKeys(batch);
     auto expectTheBatch = [](UserDefault& reader) {
         EXPECT_EQ(reader.getStringForKey("k1"), "v101");
@@ -278,8 +278,8 @@ TEST_F(StoreTest, ABatchOfStringsLandsWholeOrNotAtAll) {
         auto& s = *UserDefault::instance();
         if (write(started[1], "g", 1) != 1) _exit(1);
         for (int round = 0;; ++round) {  // until killed
-            UserDefault::KeyValues batch;
-            for (int i = 0; i < kKeys; ++i) batch.emplace_back("name" + std::to_string(i), std::to_string(round));
+            UserDefault::Strings batch;
+            for (int i = 0; i < kKeys; ++i) batch.add("name" + std::to_string(i), std::to_string(round));
             s.setStringsForKeys(batch);
         }
     }
