@@ -183,6 +183,11 @@ TEST_F(PromotionListTest, MoreGamesReplies) {
     for (int i = 0; i < 14; ++i) fourteen["moregamelinkget" + std::to_string(i)] = "Link" + std::to_string(i);
     std::string twelveImages;
     for (int i = 0; i < 12; ++i) twelveImages += element("image", img("m" + std::to_string(i) + ".jpg"));
+    // Enough keys for the store to apply them after the reply, from its own thread.
+    const std::map<std::string, std::string> threeThousand = {
+        {"moregameName0", "Game0"},          {"moregameName3", "Game3"},     {"moregameName2999", "Game2999"},
+        {"moregamelinkget2999", "Link2999"}, {"moregameName3000", untouched}, {"downloadmoreapps", "true"},
+        {"downloadCompletemoregameName10", "true"}};
     const std::map<std::string, std::string> faultKeys = {{"rulesloadMoreAppResponce", "previous"},
                                                           {"moregameName0", "older0"},
                                                           {"moregamelinkget2", "olderlink2"},
@@ -192,6 +197,8 @@ TEST_F(PromotionListTest, MoreGamesReplies) {
          elements("name", 3, "Game") + elements("link", 2, "Link") + twelveImages, threeNames, 11},
         {"fourteen_names", 200, elements("name", 14, "Game") + elements("link", 14, "Link") + twelveImages,
          fourteen, 11},
+        {"three_thousand_names", 200,
+         elements("name", 3000, "Game") + elements("link", 3000, "Link") + twelveImages, threeThousand, 11},
         {"no_images", 200, elements("name", 3, "Game") + elements("link", 2, "Link"),
          {{"rulesloadMoreAppResponce", elements("name", 3, "Game") + elements("link", 2, "Link")},
           {"moregameName0", "older0"}, {"downloadmoreapps", untouched}},
