@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -598,19 +597,32 @@ struct UserDefault::Impl {
         return step(upsert, key, false);
     }
 
+    // The table's rows, sorted by key as SQLite compares text, which is as std::string does.
     std::vector<UserDefault::Entry> entries() {
-        std::map<std::string, Stored> values;
+        std::vector<UserDefault::Entry> rows;
         sqlite3_stmt* st = list.get();
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (auto v = rowValue(st, 1)) values[columnText(st, 0)] = std::move(*v);
+            if (auto v = rowValue(st, 1)) rows.push_back({columnText(st, 0), kindName(v->kind), asText(*v)});
         }
         if (rc != SQLITE_DONE) logError("store %s: listing failed: %s", path.c_str(), sqlite3_errmsg(db));
         list.done();
-        if (queue) queue->overlay(values);
+        return queue ? withQueued(std::move(rows), queue->newest()) : rows;
+    }
+
+    // Both sorted by key; a queued value stands for the table's.
+    static std::vector<UserDefault::Entry> withQueued(std::vector<UserDefault::Entry> rows,
+                                                      std::vector<std::pair<std::string, Stored>> queued) {
+        if (queued.empty()) return rows;
         std::vector<UserDefault::Entry> out;
-        out.reserve(values.size());
-        for (auto& [key, v] : values) out.push_back({key, kindName(v.kind), asText(v)});
+        out.reserve(rows.size() + queued.size());
+        auto row = rows.begin();
+        for (auto& [key, value] : queued) {
+            for (; row != rows.end() && row->key < key; ++row) out.push_back(std::move(*row));
+            if (row != rows.end() && row->key == key) ++row;
+            out.push_back({key, kindName(value.kind), asText(value)});
+        }
+        for (; row != rows.end(); ++row) out.push_back(std::move(*row));
         return out;
     }
 };

@@ -363,12 +363,17 @@ std::optional<Stored> WriteQueue::find(const std::string& key) {
     return storedOf(recordAt(record));
 }
 
-void WriteQueue::overlay(std::map<std::string, Stored>& values) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    index_.forEach([&](const char* at) {
-        const Record r = recordAt(at);
-        values[std::string(r.key)] = storedOf(r);
-    });
+std::vector<std::pair<std::string, Stored>> WriteQueue::newest() {
+    std::vector<std::pair<std::string, Stored>> out;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        index_.forEach([&](const char* at) {
+            const Record r = recordAt(at);
+            out.emplace_back(std::string(r.key), storedOf(r));
+        });
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
 }
 
 bool WriteQueue::hasCommittedWork() const {

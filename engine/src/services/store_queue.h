@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -150,7 +149,7 @@ public:
     void commitAll();
     void dropFrom(long long seq);  // the rows from seq on were rolled back
     std::optional<Stored> find(const std::string& key);
-    void overlay(std::map<std::string, Stored>& values);  // each queued key's newest value
+    std::vector<std::pair<std::string, Stored>> newest();  // each queued key's newest value, by key
     void waitUntilApplied();  // every committed chunk applied, or the applier given up
     void waitUntilFewerWaitThan(size_t records);
 

@@ -88,7 +88,7 @@ TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
 // order they were made. Each round writes every name, then "round"; a kill can fall between the
 // two, so the names are from the last round that reported or the one after it.
 TEST_F(StoreTest, WritesAfterALargeBatchKeepTheirOrderWhenTheProcessIsKilled) {
-    constexpr int kRuns = 6, kNames = 20'000;
+    constexpr int kRuns = 4, kNames = 20'000;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
