@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "store_fixture.h"
@@ -36,6 +37,39 @@ int lastReported(int readFd) {
     return last;
 }
 
+// Forks a child that runs `writer` with the pipe's writing end, kills it `micros` after its first
+// report (or after its start, when not `afterFirstReport`), and returns the last index it reported.
+int lastReportBeforeTheKill(const std::function<void(int reportFd)>& writer, bool afterFirstReport, int micros) {
+    UserDefault::destroyInstance();  // no connection may cross the fork
+    int fds[2];
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "no fork";
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        writer(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    int first = -1;
+    if (afterFirstReport && read(fds[0], &first, sizeof first) != sizeof first) first = -1;
+    usleep(static_cast<useconds_t>(micros));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const int last = std::max(first, lastReported(fds[0]));
+    close(fds[0]);
+    return last;
+}
+
 }  // namespace
 
 TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
@@ -47,26 +81,10 @@ TEST_F(StoreTest, NoReturnedWriteIsLostWhenTheProcessIsKilled) {
     std::uniform_int_distribution<int> killAfterMicros(0, 3000);
     int totalChecked = 0;
     for (int run = 0; run < kRuns; ++run) {
-        UserDefault::destroyInstance();  // no connection may cross the fork
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            writeUntilKilled(run, fds[1]);
-        }
-        close(fds[1]);
         // Most runs kill inside the stream of writes, whatever the build's speed; the rest kill
         // from the start, while the file may still be being created.
-        int first = -1;
-        if (run % 4 != 0 && read(fds[0], &first, sizeof first) != sizeof first) first = -1;
-        usleep(static_cast<useconds_t>(killAfterMicros(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const int last = std::max(first, lastReported(fds[0]));
-        close(fds[0]);
+        const int last = lastReportBeforeTheKill([run](int fd) { writeUntilKilled(run, fd); }, run % 4 != 0,
+                                                 killAfterMicros(rng));
 
         auto& s = store();
         for (int i = 0; i <= last; ++i) {
@@ -93,32 +111,18 @@ TEST_F(StoreTest, WritesAfterALargeBatchKeepTheirOrderWhenTheProcessIsKilled) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> killAfterMicros(0, 200'000);
-    for (int run = 0; run < kRuns; ++run) {
-        UserDefault::destroyInstance();  // no connection may cross the fork
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            auto* s = UserDefault::instance();
-            for (int round = 0;; ++round) {
-                UserDefault::Strings names;
-                for (int i = 0; i < kNames; ++i) names.add("name" + std::to_string(i), std::to_string(round));
-                s->setStringsForKeys(names);
-                s->setIntegerForKey("round", round);
-                if (write(fds[1], &round, sizeof round) != sizeof round) _exit(3);
-            }
+    const auto writeRounds = [](int fd) {
+        auto* s = UserDefault::instance();
+        for (int round = 0;; ++round) {
+            UserDefault::Strings names;
+            for (int i = 0; i < kNames; ++i) names.add("name" + std::to_string(i), std::to_string(round));
+            s->setStringsForKeys(names);
+            s->setIntegerForKey("round", round);
+            if (write(fd, &round, sizeof round) != sizeof round) _exit(3);
         }
-        close(fds[1]);
-        int first = -1;
-        if (read(fds[0], &first, sizeof first) != sizeof first) first = -1;
-        usleep(static_cast<useconds_t>(killAfterMicros(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const int last = std::max(first, lastReported(fds[0]));
-        close(fds[0]);
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        const int last = lastReportBeforeTheKill(writeRounds, true, killAfterMicros(rng));
 
         auto& s = store();
         const int round = s.getIntegerForKey("round", -1);
