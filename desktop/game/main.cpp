@@ -15,7 +15,7 @@ bool finishRun(harness::Game& game, const Options& options) {
     bool ok = true;
     if (!options.screenshot.empty()) {
         ok = game.screenshot(options.screenshot);
-        if (ok) std::cout << "screenshot written to " << options.screenshot << '\n';
+        if (ok) sayScreenshotWritten(options.screenshot);
         else std::cerr << "game: could not write the screenshot " << options.screenshot << '\n';
     }
     if (options.dumpTree) std::cout << game.dumpTree() << std::flush;
