@@ -1,3 +1,12 @@
+// The script reader and player, in the order of this file:
+//   a line's words and numbers          trim, withoutComment, words, restAfter, parseInt, parseNumber,
+//                                       requireCount (counts: at most a day of frames)
+//   a line to a command                 parseTarget, parseTouch, parseExpect, parseStore, parseLine
+//   playing a command                   runExpect (the checks), runCommand (every other verb)
+//   reading a file                      notAFile, readScriptFile (regular files within the size limit)
+//   a whole script and its includes     Script::Budget (the limits of the expansion), Script::Place
+//                                       (where included lines stand), parse, read, include, load
+//   playing a script                    Script::run (a failure named by the line and its place)
 #include "script.h"
 
 #include <algorithm>
