@@ -2,6 +2,7 @@
 // or in a window.
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -14,7 +15,7 @@ bool finishRun(harness::Game& game, const Options& options) {
     bool ok = true;
     if (!options.screenshot.empty()) {
         ok = game.screenshot(options.screenshot);
-        if (ok) std::cout << "screenshot written to " << options.screenshot << '\n';
+        if (ok) sayScreenshotWritten(options.screenshot);
         else std::cerr << "game: could not write the screenshot " << options.screenshot << '\n';
     }
     if (options.dumpTree) std::cout << game.dumpTree() << std::flush;
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
             script = harness::Script::load(options->script);
         } catch (const harness::ScriptError& e) {
             std::cerr << options->script << ':' << e.line << ": " << e.reason << '\n';
+            return 1;
+        } catch (const std::bad_alloc&) {  // even the message of a failed line could not be made
+            std::cerr << options->script << ": out of memory reading the script\n";
             return 1;
         }
         h.presetStore = script->presetStore();

@@ -9,26 +9,17 @@
 
 #include "engine/audio_sdl.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/render_sdl.h"
 #include "run.h"
 #include "window_input.h"
+#include "window_services.h"
 
 namespace desktop {
 namespace {
 
 std::atomic<bool> exitRequested{false};
 std::atomic<int> exitStatus{0};
-
-// Links go to the system's browser through SDL (no shell); the process end ends the loop so the
-// game is torn down before the status is returned.
-class WindowServices : public engine::PlatformServices {
-public:
-    bool openURL(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
-    void exitProcess(int status) override {
-        exitStatus = status;
-        exitRequested = true;
-    }
-};
 
 struct SdlSession {
     SdlSession() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
@@ -77,7 +68,7 @@ private:
     void screenshot() {
         const std::string name =
             "screenshot-" + std::to_string(engine::Director::instance()->getTotalFrames()) + ".png";
-        if (renderer_.savePNG(name)) std::cout << "screenshot written to " << name << '\n';
+        if (renderer_.savePNG(name)) sayScreenshotWritten(name);
     }
 
     void pace(Uint64 start) {
@@ -92,6 +83,18 @@ private:
 };
 
 }  // namespace
+
+bool WindowServices::openURL(const std::string& url) {
+    if (open_(url.c_str()) == 0) return true;
+    engine::logWarn("engine", "could not open the link \"%s\": %s", engine::printable(url).c_str(),
+                    engine::printable(SDL_GetError()).c_str());
+    return false;
+}
+
+void WindowServices::exitProcess(int status) {
+    exitStatus = status;
+    exitRequested = true;
+}
 
 int runWindow(harness::Options harnessOptions, const std::optional<harness::Script>& script, const Options& options) {
     SdlSession sdl;

@@ -1,3 +1,15 @@
+// The headless harness, in the order of this file:
+//   helpers                  makeTemporaryFolder, splitPath, frontMostNamed (a node path's step),
+//                            worldBox, writePresetValue (the preset store), describe and dumpNode
+//   names and folders        defaultResourceRoot, hasPngName
+//   lifetime                 Game(), ~Game (the "process" end), launch, relaunch, start, stop
+//   time                     oneFrame, frames, advance (whole frames), syncNetwork (real time)
+//   touches and keys         press, move, release, tap, drag, rub, back
+//   inspection               find, require, centerOf, screenLayer, sceneClass, storeValue, dumpTree,
+//                            dumpStore
+//   records                  logLines, sounds, urls, adCalls, exited; sawLog ... sawAd (since the
+//                            last check, by sawSince)
+//   pictures                 renderFrame, screenshot
 #include "harness.h"
 
 #include <algorithm>

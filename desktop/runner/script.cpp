@@ -1,21 +1,30 @@
+// The script reader and player, in the order of this file:
+//   a line's words and numbers          trim, withoutComment, words, restAfter, parseInt, parseNumber,
+//                                       requireCount (counts: at most a day of frames)
+//   a line to a command                 parseTarget, parseTouch, parseExpect, parseStore, parseLine
+//   playing a command                   runExpect (the checks), runCommand (every other verb)
+//   reading a file                      notAFile, readScriptFile (regular files within the size limit)
+//   a whole script and its includes     Script::Budget (the limits of the expansion), Script::Place
+//                                       (where included lines stand), parse, read, include, load
+//   playing a script                    Script::run (a failure named by the line and its place)
 #include "script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/sprite.h"
 #include "engine/store.h"
 
 namespace harness {
 namespace {
-
-// A day of game time: far beyond any level, and still a countable number of frames.
-constexpr double kLongestWait = 86400;
 
 ScriptError fail(int line, const std::string& reason) { return ScriptError(line, reason); }
 
@@ -69,7 +78,9 @@ bool parseNumber(const std::string& s, double& out) {
 
 int requireCount(const std::string& s, int line, const std::string& what) {
     int n = 0;
-    if (!parseInt(s, n) || n < 0) throw fail(line, what + " must be a whole number >= 0, not '" + s + "'");
+    if (!parseInt(s, n) || n < 0 || n > kMostFrames)
+        throw fail(line, what + " must be a whole number of 0 to " + std::to_string(kMostFrames) +
+                             " (a day of frames), not '" + s + "'");
     return n;
 }
 
@@ -335,6 +346,47 @@ void runCommand(Game& game, const Command& c, std::ostream& out) {
     }
 }
 
+// What a path is when it is not a script to read.
+std::string notAFile(const std::filesystem::file_status& status) {
+    using std::filesystem::file_type;
+    switch (status.type()) {
+        case file_type::not_found: return "no such file";
+        case file_type::directory: return "a folder, not a file";
+        case file_type::character:
+        case file_type::block: return "a device, not a file";
+        case file_type::fifo: return "a pipe, not a file";
+        case file_type::socket: return "a socket, not a file";
+        default: return "not a regular file";
+    }
+}
+
+// The text of a script file: a regular file (a device or a pipe could be endless, and opening a
+// pipe waits for a writer) of at most kLargestScriptFile bytes, read in pieces so that a file
+// that grows while it is read stops at the limit too. `failure` starts each reason.
+std::string readScriptFile(const std::filesystem::path& path, int line, const std::string& failure) {
+    const std::string name = failure + path.string() + ": ";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error && status.type() != std::filesystem::file_type::not_found) throw fail(line, name + error.message());
+    if (!std::filesystem::is_regular_file(status)) throw fail(line, name + notAFile(status));
+    const std::string tooLarge = name + "larger than " + std::to_string(kLargestScriptFile >> 20) + " MiB";
+    if (std::filesystem::file_size(path, error) > kLargestScriptFile && !error) throw fail(line, tooLarge);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw fail(line, name + "cannot open it");
+    try {
+        std::string text;
+        char piece[64 * 1024];
+        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+            if (text.size() + size_t(in.gcount()) > kLargestScriptFile) throw fail(line, tooLarge);
+            text.append(piece, size_t(in.gcount()));
+        }
+        if (in.bad()) throw fail(line, name + "a read failed");
+        return text;
+    } catch (const std::bad_alloc&) {
+        throw fail(line, name + "out of memory");
+    }
+}
+
 }  // namespace
 
 ScriptError::ScriptError(int l, const std::string& r)
@@ -347,76 +399,117 @@ std::string Target::text() const {
     return out.str();
 }
 
-Script Script::parse(const std::string& text, const std::string& baseDir) { return parseNested(text, baseDir, 0); }
+struct Script::Budget {
+    size_t commands = 0;
+    size_t textBytes = 0;
 
-Script Script::parseNested(const std::string& text, const std::string& baseDir, int depth) {
-    Script script;
-    std::istringstream in(text);
-    int lineNo = 0;
-    bool leading = true;
-    for (std::string raw; std::getline(in, raw);) {
-        ++lineNo;
-        const std::string line = trim(withoutComment(raw));
-        if (line.empty()) continue;
-        const std::vector<std::string> w = words(line);
-        if (w.empty()) continue;  // other white space only (a vertical tab, a form feed): a blank line
-        if (w[0] == "include") {
-            if (w.size() != 2) throw fail(lineNo, "usage: include FILE");
-            script.include(w[1], baseDir, lineNo, depth);
-            leading = false;
-            continue;
-        }
-        Command c = parseLine(line, lineNo);
-        if (leading && depth == 0 && c.verb == "store") {
-            script.preset_.push_back({c.args[0], c.args[1], c.args[2]});
-            continue;
-        }
-        leading = false;
-        script.commands_.push_back(std::move(c));
+    // Counts what a line adds to the expansion; past a limit the line is refused.
+    void charge(size_t addedCommands, size_t addedBytes, int line) {
+        commands += addedCommands;
+        textBytes += addedBytes;
+        if (commands > kMostScriptCommands)
+            throw fail(line, "with its includes the script grows past " + std::to_string(kMostScriptCommands) +
+                                 " commands (a script included over and over?)");
+        if (textBytes > kMostScriptText)
+            throw fail(line, "with its includes the script grows past " + std::to_string(kMostScriptText >> 20) +
+                                 " MiB of text (a script included over and over?)");
     }
+};
+
+struct Script::Place {
+    int depth = 0;
+    int line = 0;        // included lines: the line of the top script's include they stand at
+    std::string via;     // "FILE line N > " of each include on the way below the first
+    std::string file;    // included lines: their file, as its include line names it
+    std::string originOf(int lineNo) const { return via + file + " line " + std::to_string(lineNo); }
+};
+
+Script Script::parse(const std::string& text, const std::string& baseDir) {
+    Script script;
+    Budget budget;
+    budget.charge(0, text.size(), 0);
+    script.read(text, baseDir, Place{}, budget);
     return script;
 }
 
-// The included commands keep their own place in `origin` and stand at the include's line.
-void Script::include(const std::string& file, const std::string& baseDir, int line, int depth) {
-    constexpr int kDeepestInclude = 8;
-    if (depth >= kDeepestInclude) throw fail(line, "include: scripts nested deeper than 8 (an include loop?)");
-    const std::filesystem::path path = std::filesystem::path(baseDir) / file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw fail(line, "include: cannot read " + path.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    Script inner;
+// Every line counts against the budget, includes and their places too: a script whose includes
+// include each other many times over stops at the limit, however little each file holds.
+void Script::read(const std::string& text, const std::string& baseDir, const Place& at, Budget& budget) {
+    int lineNo = 1;
+    bool leading = at.depth == 0;
     try {
-        inner = parseNested(text.str(), path.parent_path().string(), depth + 1);
+        for (size_t start = 0; start < text.size(); ++lineNo) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            const std::string line = trim(withoutComment(text.substr(start, end - start)));
+            start = end + 1;
+            if (line.empty()) continue;
+            const std::vector<std::string> w = words(line);
+            if (w.empty()) continue;  // other white space only (a vertical tab, a form feed): a blank line
+            if (w[0] == "include") {
+                if (w.size() != 2) throw fail(lineNo, "usage: include FILE");
+                budget.charge(1, 0, lineNo);
+                const Place inner = at.depth == 0 ? Place{1, lineNo, "", w[1]}
+                                                  : Place{at.depth + 1, at.line, at.originOf(lineNo) + " > ", w[1]};
+                include(w[1], baseDir, lineNo, inner, budget);
+                leading = false;
+                continue;
+            }
+            Command c = parseLine(line, lineNo);
+            if (leading && c.verb == "store") {
+                budget.charge(1, 0, lineNo);
+                preset_.push_back({c.args[0], c.args[1], c.args[2]});
+                continue;
+            }
+            leading = false;
+            if (at.depth > 0) {
+                c.origin = at.originOf(lineNo);
+                c.line = at.line;
+            }
+            budget.charge(1, c.origin.size(), lineNo);
+            commands_.push_back(std::move(c));
+        }
+    } catch (const std::bad_alloc&) {
+        throw fail(lineNo, "out of memory reading the script");
+    }
+}
+
+// The included commands keep their own place in `origin` and stand at the top script's include
+// line; an error below is named by its place in each file on the way, from the include at `line`.
+void Script::include(const std::string& file, const std::string& baseDir, int line, const Place& at,
+                     Budget& budget) {
+    if (at.depth > kDeepestInclude)
+        throw fail(line, "include: scripts nested deeper than " + std::to_string(kDeepestInclude) +
+                             " (an include loop?)");
+    const std::filesystem::path path = std::filesystem::path(baseDir) / file;
+    const std::string text = readScriptFile(path, line, "include: cannot read ");
+    budget.charge(0, text.size(), line);
+    try {
+        read(text, path.parent_path().string(), at, budget);
     } catch (const ScriptError& e) {
         throw fail(line, file + " line " + std::to_string(e.line) + ": " + e.reason);
-    }
-    for (Command c : inner.commands_) {
-        c.origin = file + " line " + std::to_string(c.line) + (c.origin.empty() ? "" : " > " + c.origin);
-        c.line = line;
-        commands_.push_back(std::move(c));
     }
 }
 
 Script Script::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScriptError(0, "cannot read script " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = readScriptFile(path, 0, "cannot read script ");
     const std::string dir = std::filesystem::path(path).parent_path().string();
-    return parse(text.str(), dir.empty() ? "." : dir);
+    return parse(text, dir.empty() ? "." : dir);
 }
 
 void Script::run(Game& game, std::ostream& out) const {
     for (const Command& c : commands_) {
+        const auto where = [&](const std::string& reason) {
+            return c.origin.empty() ? reason : c.origin + ": " + reason;
+        };
         try {
             runCommand(game, c, out);
         } catch (const ScriptError& e) {
             if (c.origin.empty()) throw;
-            throw ScriptError(c.line, c.origin + ": " + e.reason);
+            throw ScriptError(c.line, where(e.reason));
+        } catch (const std::bad_alloc&) {
+            throw ScriptError(c.line, where("out of memory"));
         } catch (const std::exception& e) {
-            throw ScriptError(c.line, c.origin.empty() ? std::string(e.what()) : c.origin + ": " + e.what());
+            throw ScriptError(c.line, where(e.what()));
         }
     }
 }

@@ -1,6 +1,6 @@
 // A game script of arbitrary bytes through the script reader: no crash, and a script it accepts
-// lists only commands with a line number inside the text. Includes are looked up in a scratch
-// folder that holds one small script to include.
+// lists only commands with a line number inside the text, no more than a script may hold.
+// Includes are looked up in a scratch folder that holds one small script to include.
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int lines = lineCount(text);
     try {
         const harness::Script script = harness::Script::parse(text, scratchFolder().string());
+        if (script.commands().size() > harness::kMostScriptCommands) std::abort();
         for (const harness::Command& command : script.commands())
             if (command.line < 1 || command.line > lines || command.verb.empty()) std::abort();
     } catch (const harness::ScriptError& error) {

@@ -16,11 +16,12 @@ fail() {
 }
 
 # expect_run NAME STATUS TEXT ARGS...: the game exits with STATUS and prints TEXT (stdout or stderr).
+# LAUNCH, when set, is a command the game is started through.
 expect_run() {
   local name="$1" status="$2" text="$3"
   shift 3
   local out got
-  out="$("$GAME" "$@" 2>&1)"
+  out="$(${LAUNCH:-} "$GAME" "$@" 2>&1)"
   got=$?
   [ "$got" -eq "$status" ] || fail "$name: exit status $got, expected $status"$'\n'"$out"
   grep -qF -- "$text" <<<"$out" || fail "$name: no '$text' in"$'\n'"$out"
@@ -46,6 +47,37 @@ out="$(GAME_PROMOTION_URL=http://127.0.0.1:7 "$GAME" --headless --promotion http
 grep -qF "GET http://127.0.0.1:9/mobileGameAd2.xml failed" <<<"$out" && ! grep -qF "127.0.0.1:7/" <<<"$out" ||
   fail "promotion_flag_first: the flag did not win over the environment"$'\n'"$out"
 expect_run missing_script 1 "no-such.script" --headless --script "$WORK/no-such.script"
+
+# Hostile scripts stop at once, the file and line named, with the status of a bad line (never an
+# abort), in bounded memory: an address-space limit, or under AddressSanitizer (which reserves
+# terabytes up front) its own limit. The include bomb is eight files of twelve lines, 12^7 commands.
+if ldd "$GAME" | grep libasan >/dev/null; then
+  bounded() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=600" "$@"; }
+else
+  bounded() { (ulimit -v 300000 && exec "$@"); }
+fi
+H="$WORK/hostile"
+mkdir -p "$H/folder"
+for i in 0 1 2 3 4 5 6; do
+  for _ in $(seq 12); do echo "include f$((i + 1)).script"; done >"$H/f$i.script"
+done
+for _ in $(seq 12); do echo "wait 0.1"; done >"$H/f7.script"
+printf 'wait 1\ninclude /dev/zero\n' >"$H/zero.script"
+printf 'include folder\n' >"$H/folder.script"
+head -c 8400000 /dev/zero | tr '\0' '#' >"$H/large.script"
+printf 'frames 2592001\n' >"$H/frames.script"
+LAUNCH=bounded expect_run include_bomb 1 "grows past 100000 commands" --headless --script "$H/f0.script"
+LAUNCH=bounded expect_run zero_script 1 "/dev/zero:0: cannot read script /dev/zero: a device, not a file" \
+  --headless --script /dev/zero
+LAUNCH=bounded expect_run zero_included 1 "zero.script:2: include: cannot read /dev/zero: a device, not a file" \
+  --headless --script "$H/zero.script"
+expect_run folder_script 1 "cannot read script $H/folder: a folder, not a file" --headless --script "$H/folder"
+expect_run folder_included 1 "folder.script:1: include: cannot read $H/folder: a folder, not a file" \
+  --headless --script "$H/folder.script"
+expect_run large_script 1 "large.script:0: cannot read script $H/large.script: larger than 8 MiB" \
+  --headless --script "$H/large.script"
+expect_run frames_past_a_day 1 "frames.script:1: frames must be a whole number of 0 to 2592000" \
+  --headless --script "$H/frames.script"
 
 # The console: warnings and errors by default, every line at debug; scripts see every line anyway.
 printf 'sync network 3\nexpect log D/game: 11.1\n' >"$WORK/quiet.script"
