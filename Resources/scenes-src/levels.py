@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the levels' stand-in scene sources (Resources/scenes/Level*.json and the timelines the
-levels run) from one readable description of the room and the frame every level shares.
+levels run) from one readable description of the room and the frame every level shares, and offers
+the other places' generators the helpers they share: among them the skeleton of a new level
+(level_skeleton, write_level), written from the list of what a level scene must hold
+(level_needs.txt).
 
 Run it after changing the layout: python3 Resources/scenes-src/levels.py
 The work panels sit at (0, 0), scale 1, so their children share the layer's coordinates."""
@@ -579,13 +582,19 @@ class LevelScene:
 
     def __init__(self, level, values, tools, background):
         self.level, self.values, self.tools, self.background = level, values, tools, background
-        self.children, self.anims, self.tracks, self.duration = [], {}, {}, 2800
+        self.children = []
+        self.main = {"anims": {}, "tracks": {}, "duration": 2800}
         self.panels = {k: {"anims": {}, "tracks": {}, "duration": 10} for k in range(1, 6)}
         self.girl_files = ("Level1Girl1", "Level1Girl2")
+        self.anims, self.tracks = self.main["anims"], self.main["tracks"]  # the main timeline's
 
     def panel(self, k):
         """Work panel k's group node (its children share the layer's coordinates)."""
         return find_node(self.children, f"working{k}")
+
+    def timeline(self, name):
+        """The list's timeline "main" or "working" + k: its animations, tracks and duration."""
+        return self.main if name == "main" else self.panels[int(name[len("working"):])]
 
 
 def find_node(children, path):
@@ -598,7 +607,7 @@ def find_node(children, path):
     return node
 
 
-# The room's places for the objects put back, (home, place); more objects go along the wall.
+# The room's objects put back, (home, place), parked at frames 835 and 935 while carried.
 ROOM_OBJECTS = [((268, 290), (700, 300)), ((171, 190), (560, 210))]
 ROOM_ITEMS = [(330, 60), (340, 150), (420, 80), (500, 150), (560, 60), (620, 150), (690, 70), (770, 140),
               (420, 240), (660, 235)]
@@ -623,8 +632,10 @@ def level_skeleton(level, background=False, **values):
     scene = LevelScene(level, given, tools, background)
     items, objects = int(given["itemCount"]), int(given["objectCount"])
     spots = [ROOM_ITEMS[(k - 1) % 10] for k in range(1, items + 1)]
-    places = [ROOM_OBJECTS[j - 1] if j <= 2 else ((360 + 90 * j, 560), (360 + 90 * j, 470))
-              for j in range(1, objects + 1)]
+    if not 1 <= objects <= len(ROOM_OBJECTS):
+        raise SystemExit(f"level_skeleton lays out 1 or 2 objects, as the room does, not {objects}: "
+                         "lay out the others, their frames and homes, in the place's generator")
+    places = ROOM_OBJECTS[:objects]
 
     c = scene.children
     if background:
@@ -679,16 +690,16 @@ def level_skeleton(level, background=False, **values):
     c += frame_nodes(level, background)
 
     skeleton_timeline(scene, places)
-    scene.panels[1] = {"anims": panel1["animations"], "tracks": panel1["tracks"], "duration": panel1["duration"]}
+    scene.panels[1].update(anims=panel1["animations"], tracks=panel1["tracks"], duration=panel1["duration"])
     a5, t5 = box_panel_timeline()
-    scene.panels[5] = {"anims": a5, "tracks": t5, "duration": 290}
+    scene.panels[5].update(anims=a5, tracks=t5, duration=290)
     return scene
 
 
 def skeleton_timeline(scene, places):
     """The main timeline of the shared stages, on the room's frames: the intro and the cut scene, the
-    tray in (it stays in), the bin, the objects (parked at 835 + 100 (j - 1) while carried), the tray
-    hints (the floor parked at 1050) and the spray from frame 2300."""
+    tray in (it stays in), the bin, the objects (parked at 835 and 935 while carried), the tray hints
+    (the floor parked at 1050) and the spray from frame 2300."""
     t, a = scene.tracks, scene.anims
     girls_and_pop(t, a)
     if scene.values["girl2InAnimation"] != "girl2In":
@@ -714,11 +725,7 @@ def skeleton_timeline(scene, places):
         pulse(t, park - 35, park - 1, f"place{j}")
         a[f"placeMove{j}"] = [park + 1, park + 35]
         move(t, f"place{j}", park + 1, park + 35, home, place)
-    hints = {2: (980, 1010), 3: (1011, 1040), 4: (1060, 1090), 5: (1200, 1224)}
-    if len(places) > 2:  # the tray hints follow the last object's move
-        shift = 100 * (len(places) - 2)
-        hints = {k: (s + shift, e + shift) for k, (s, e) in hints.items()}
-    for k, (start, end) in hints.items():
+    for k, (start, end) in {2: (980, 1010), 3: (1011, 1040), 4: (1060, 1090), 5: (1200, 1224)}.items():
         a[f"btn{k}"] = [start, end]
         pulse(t, start, end, f"btn{k}")
     spray_finish(t, a)
@@ -727,28 +734,20 @@ def skeleton_timeline(scene, places):
 def complete(scene):
     """Stand-ins for what the list names and the scene lacks yet: a hidden sprite or a particle in
     the middle of the screen (groups for missing parents), an empty animation after the timeline's
-    last frame."""
+    last frame. The girls' files are shared and the background's is written whole."""
     for kind, timeline, name in scene_needs(scene.values, scene.tools):
         if kind == "animation":
-            if timeline in ("girls", "bg"):
+            if timeline in ("girls", "bg") or name in scene.timeline(timeline)["anims"]:
                 continue
-            frames = scene if timeline == "main" else None
-            anims = scene.anims if timeline == "main" else scene.panels[int(timeline[-1])]["anims"]
-            if name in anims:
-                continue
-            end = scene.duration if frames else scene.panels[int(timeline[-1])]["duration"]
-            anims[name] = [end, end + 10]
-            if frames:
-                scene.duration = end + 11
-            else:
-                scene.panels[int(timeline[-1])]["duration"] = end + 11
+            line = scene.timeline(timeline)
+            line["anims"][name] = [line["duration"], line["duration"] + 10]
+            line["duration"] += 11
             continue
-        kids = scene.children
-        path = name.split("/")
-        for depth, part in enumerate(path):
+        kids, parts = scene.children, name.split("/")
+        for depth, part in enumerate(parts):
             node = next((child for child in kids if child.get("name") == part), None)
             if node is None:
-                if depth < len(path) - 1:
+                if depth < len(parts) - 1:
                     node = group(part)
                 elif kind == "particle":
                     node = particle(part, (480, 320))
@@ -756,7 +755,8 @@ def complete(scene):
                     node = sprite(part, (480, 320), (40, 40), "#8888", picture=f"levels/l{scene.level}/{part}.png",
                                   visible=False)
                 kids.append(node)
-            kids = node.setdefault("children", []) if depth < len(path) - 1 else kids
+            if depth < len(parts) - 1:
+                kids = node.setdefault("children", [])
 
 
 def missing_needs(scene):
@@ -771,7 +771,7 @@ def missing_needs(scene):
             elif timeline == "bg":
                 held = name == "ani"
             else:
-                held = name in (scene.anims if timeline == "main" else scene.panels[int(timeline[-1])]["anims"])
+                held = name in scene.timeline(timeline)["anims"]
         else:
             node = find_node(scene.children, name)
             held = node is not None and (kind != "particle" or node.get("type") == "particle")
@@ -789,7 +789,7 @@ def write_level(scene):
         raise SystemExit(f"Level{scene.level} lacks what level_needs.txt names: " + ", ".join(missing))
     name = f"Level{scene.level}"
     write(name, {"size": [960, 640], "children": scene.children,
-                 "timeline": {"fps": 60, "duration": scene.duration, "animations": scene.anims,
+                 "timeline": {"fps": 60, "duration": scene.main["duration"], "animations": scene.anims,
                               "tracks": scene.tracks}})
     for k, panel in scene.panels.items():
         write(f"{name}Working{k}", {"timeline": {"target": f"{name}.csb#working{k}", "fps": 60,
