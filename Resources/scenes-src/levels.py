@@ -643,7 +643,7 @@ def level_skeleton(level, background=False, **values):
     else:
         c.append(sprite(f"room{level}", (480, 320), (960, 640), "#e4dccc", picture=f"levels/l{level}/room.png",
                         label=False))
-    for tool in tools:
+    for tool in reversed(tools):  # the first tool's dirt lies on top: it uncovers the next one's
         c += [sprite(layer, ROOM_FLOOR, (520, 150), "#987c", picture=f"levels/{layer}.png", label=False)
               for layer in tool["layers"]]
     c += [sprite("dummy", ROOM_FLOOR, (500, 140), "#0000", picture="levels/dummy.png", label=False),
@@ -704,7 +704,7 @@ def skeleton_timeline(scene, places):
     girls_and_pop(t, a)
     if scene.values["girl2InAnimation"] != "girl2In":
         a[scene.values["girl2InAnimation"]] = a.pop("girl2In")
-    if is_set({"x": [scene.values["girlsOutAgain"]]}, "x"):
+    if scene.values["girlsOutAgain"] not in ("", "0"):
         a["girlOut1"] = [205, 235]
     a["btnIn"] = [201, 240]
     for k in range(1, 6):
