@@ -9,7 +9,6 @@
 #include "shell/ScreenKit.h"
 
 #include "promotion/BigBannerPromotion.h"
-#include "promotion/GamePlay.h"
 #include "promotion/OverlayPoll.h"
 
 using namespace engine;
@@ -289,14 +288,9 @@ void LevelFrame::charAni() {
     runAction(loop);
 }
 
-void LevelFrame::loadBigBanner() {
-    busy = 1;
-    overlay::pollStep(this, "BigBannerCross", [this] { busy = 0; }, [this] { loadBigBanner(); });
-}
+void LevelFrame::loadBigBanner() { overlay::pollBannerClose(this, busy, [this] { loadBigBanner(); }); }
 
-void LevelFrame::moreappCheck() {
-    overlay::pollStep(this, "MoreAppClick", [this] { busy = 0; }, [this] { moreappCheck(); });
-}
+void LevelFrame::moreappCheck() { overlay::pollMoreGamesClose(this, busy, [this] { moreappCheck(); }); }
 
 // ---------------------------------------------------------------------------------- touches
 
@@ -373,11 +367,7 @@ void LevelFrame::goNext() {
 
 void LevelFrame::openMoreGames() {
     busy = 1;
-    stopAllEffect();
-    selectionSound();
-    store()->setBoolForKey("MoreAppClick", false);
-    moreappCheck();
-    addChild(GamePlay::scene(1, 2), 31);
+    overlay::openMoreGamesPage(this, *this, overlay::PollStart::BeforePage, [this] { moreappCheck(); });
 }
 
 void LevelFrame::onTouchMoved(Touch* touch, Event*) {

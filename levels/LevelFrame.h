@@ -15,6 +15,7 @@
 #include "engine/csb.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
+#include "levels/LevelTable.h"
 #include "promotion/loadAd.h"
 #include "shell/ScreenKit.h"
 
@@ -27,35 +28,6 @@ namespace stage {
 using Gate = uint8_t;  // 1 = the target accepts a touch now (or: is carried now, for drag flags)
 
 }  // namespace stage
-
-// How a work panel is hidden at the start, and how panel 1 is shown by the intro.
-enum class PanelHiding { Invisible, ScaleZero };
-enum class PanelReveal { Visible, Scale, VisibleAndScale };
-
-struct LevelConfig {
-    int number = 1;
-    const char* place = "";           // names its walkthrough script and its tests' folder
-    const char* className = "";
-    const char* sceneFile = "";       // root node and main timeline
-    const char* backgroundFile = nullptr;  // timeline of the root's "bg", or none
-    const char* girl1File = "";
-    const char* girl2File = "";
-    PanelHiding panelHiding = PanelHiding::Invisible;
-    const char* startSound = "";
-    double introWait = 2.5;           // before work panel 1 is shown
-    PanelReveal panel1Reveal = PanelReveal::Visible;
-    bool nextButtonShown = true;
-    bool lastLevel = false;           // its level-end popup offers the capture, and no level follows
-    const char* voiceFolder = "sounds/tool/speaking/";
-    engine::Scene* (*createScene)() = nullptr;
-};
-
-// The levels in play order, number k at index k - 1: the one place that knows which levels exist
-// (the selection's boards, the scene of a level number and the tests read it).
-std::span<const LevelConfig> levelTable();
-// The row of level `number` (1 to the table's size); a number outside it is a failed check, and
-// lenient runs get the first row.
-const LevelConfig& levelConfig(int number);
 
 // A random clip of a sound folder: folder + (first + rand() % count) + ".mp3", one rand() call.
 std::string randomSound(const std::string& folder, int count, int first = 0);

@@ -1,4 +1,7 @@
 // The levels in play order, one row a level: the values in which they differ and their scenes.
+#include "levels/LevelTable.h"
+
+#include "engine/log.h"
 #include "levels/GamePlaySceneLevel1.h"
 #include "levels/GamePlaySceneLevel2.h"
 #include "levels/GamePlaySceneLevel3.h"

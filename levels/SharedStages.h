@@ -59,6 +59,8 @@ public:
 
     // Adds the stages to the touch chains, in the order every level tests them.
     void addTo();
+    // The values the stages were built from, once checked.
+    const OpeningValues& values() const { return values_; }
 
     std::unique_ptr<PieceSet> wand;
     std::unique_ptr<PieceSet> items;
@@ -124,6 +126,7 @@ public:
     // order.
     void addFloorTo();
     void addBoxTo();
+    const ClosingValues& values() const { return values_; }
 
     // What the stage before BoxTrace does at its end: panel 5 in, its first hint, dot 1 armed.
     void openBoxPanel();

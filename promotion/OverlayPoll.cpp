@@ -1,5 +1,8 @@
 #include "promotion/OverlayPoll.h"
 
+#include "promotion/GamePlay.h"
+#include "shell/Music.h"
+
 namespace overlay {
 
 void runAfter(engine::Node* layer, double seconds, std::function<void()> fn) {
@@ -26,6 +29,17 @@ void pollStep(engine::Node* host, const std::string& closeKey, const std::functi
         return;
     }
     runAfter(host, kPollInterval, std::move(pollAgain));
+}
+
+void openMoreGamesPage(engine::Node* host, Music& sounds, PollStart order, const std::function<void()>& startPoll,
+                       const std::function<void()>& afterSound) {
+    sounds.stopAllEffect();
+    sounds.playEffect("sounds/selection.mp3");
+    if (afterSound) afterSound();
+    engine::UserDefault::instance()->setBoolForKey("MoreAppClick", false);
+    if (order == PollStart::BeforePage) startPoll();
+    host->addChild(GamePlay::scene(1, 2), 31);
+    if (order == PollStart::AfterPage) startPoll();
 }
 
 }  // namespace overlay

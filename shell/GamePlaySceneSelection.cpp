@@ -3,11 +3,10 @@
 #include <string>
 
 #include "promotion/BigBannerPromotion.h"
-#include "promotion/GamePlay.h"
 #include "promotion/OverlayKit.h"
 #include "promotion/exitMenu.h"
 #include "promotion/OverlayPoll.h"
-#include "levels/LevelFrame.h"
+#include "levels/LevelTable.h"
 #include "shell/MainMenu.h"
 #include "shell/ScreenKit.h"
 
@@ -91,18 +90,11 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
 }
 
 void GamePlaySceneSelection::loadBigBanner() {
-    busy = true;
-    overlay::pollStep(
-        this, "BigBannerCross",
-        [this] {
-            busy = false;
-            stopAllEffect();
-        },
-        [this] { loadBigBanner(); });
+    overlay::pollBannerClose(this, busy, [this] { loadBigBanner(); }, [this] { stopAllEffect(); });
 }
 
 void GamePlaySceneSelection::moreappCheck() {
-    overlay::pollStep(this, "MoreAppClick", [this] { busy = false; }, [this] { moreappCheck(); });
+    overlay::pollMoreGamesClose(this, busy, [this] { moreappCheck(); });
 }
 
 bool GamePlaySceneSelection::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -130,11 +122,7 @@ bool GamePlaySceneSelection::onTouchBegan(engine::Touch* touch, engine::Event*) 
 
 void GamePlaySceneSelection::openMoreGames() {
     busy = true;
-    stopAllEffect();
-    playEffect("sounds/selection.mp3");
-    store()->setBoolForKey("MoreAppClick", false);
-    moreappCheck();
-    addChild(GamePlay::scene(1, 2), 31);
+    overlay::openMoreGamesPage(this, *this, overlay::PollStart::BeforePage, [this] { moreappCheck(); });
 }
 
 // Listeners and pending steps go first, so that nothing of this screen outlives it.

@@ -1,6 +1,5 @@
 #include "shell/LevelUp.h"
 
-#include "promotion/GamePlay.h"
 #include "promotion/OverlayPoll.h"
 #include "shell/MainMenu.h"
 #include "shell/ScreenKit.h"
@@ -133,16 +132,10 @@ bool LevelUp::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void LevelUp::openMoreGames() {
     store()->getIntegerForKey("levelCount", 0);
     moreGamesOpen = true;
-    stopAllEffect();
-    playEffect("sounds/selection.mp3");
-    store()->setBoolForKey("MoreAppClick", false);
-    addChild(GamePlay::scene(1, 2), 31);
-    moreappCheck();
+    overlay::openMoreGamesPage(this, *this, overlay::PollStart::AfterPage, [this] { moreappCheck(); });
 }
 
-void LevelUp::moreappCheck() {
-    overlay::pollStep(this, "MoreAppClick", [this] { moreGamesOpen = false; }, [this] { moreappCheck(); });
-}
+void LevelUp::moreappCheck() { overlay::pollMoreGamesClose(this, moreGamesOpen, [this] { moreappCheck(); }); }
 
 void LevelUp::returnnext() {
     if (homeButton) homeButton->setVisible(false);

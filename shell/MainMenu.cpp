@@ -1,6 +1,5 @@
 #include "shell/MainMenu.h"
 
-#include "promotion/GamePlay.h"
 #include "promotion/OverlayKit.h"
 #include "promotion/Promotion.h"
 #include "promotion/Root.h"
@@ -259,14 +258,11 @@ void MainMenu::openPrivacyNotice() {
 
 void MainMenu::openMoreGames(engine::Vec2 point) {
     if (!moreGamesEnabled || !hit(moreGamesButton, point)) return;
-    stopAllEffect();
-    playEffect("sounds/selection.mp3");
-    moreGamesEnabled = false;
-    playEnabled = false;
-    privacyEnabled = false;
-    store()->setBoolForKey("MoreAppClick", false);
-    addChild(GamePlay::scene(1, 2), 31);
-    morefunload();
+    overlay::openMoreGamesPage(this, *this, overlay::PollStart::AfterPage, [this] { morefunload(); }, [this] {
+        moreGamesEnabled = false;
+        playEnabled = false;
+        privacyEnabled = false;
+    });
 }
 
 bool MainMenu::leaveByPlay(engine::Vec2 point) {
@@ -340,15 +336,10 @@ void MainMenu::enableMenuButtons() {
 
 // Both overlays wake the menu the same way; each scheduled step is again the named poll.
 void MainMenu::pollCloseKey(const char* key, std::function<void()> pollAgain) {
-    busy = true;
-    overlay::pollStep(
-        this, key,
-        [this] {
-            busy = false;
-            enableSceneTouch();
-            enableMenuButtons();
-        },
-        std::move(pollAgain));
+    overlay::flagPollStep(this, key, busy, true, std::move(pollAgain), [this] {
+        enableSceneTouch();
+        enableMenuButtons();
+    });
 }
 
 void MainMenu::privacyload() { pollCloseKey("privacyload", [this] { privacyload(); }); }

@@ -1,6 +1,6 @@
 #include "shell/ScreenKit.h"
 
-#include "levels/LevelFrame.h"
+#include "levels/LevelTable.h"
 #include "promotion/exitMenu.h"
 
 namespace screen {

@@ -5,10 +5,14 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 JOBS="$(nproc 2>/dev/null || echo 4)"
-# Longest first: they run side by side, one per core.
+# Longest first: they run side by side, one per core. Each level's own tests follow, one binary for
+# each folder of tests/levels (as tests/levels/CMakeLists.txt builds them).
 TESTS=(engine/services/engine_services_tests promotion/promotion_net_tests engine/net/engine_net_tests
-  levels/levels_tests shell/shell_tests engine/audio_sdl/audio_sdl_tests levels/garden/garden_tests
-  levels/kitchen/kitchen_tests levels/washroom/washroom_tests levels/room/room_tests)
+  levels/levels_tests shell/shell_tests engine/audio_sdl/audio_sdl_tests)
+for folder in tests/levels/*/; do
+  place="$(basename "$folder")"
+  TESTS+=("levels/$place/${place}_tests")
+done
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$JOBS" --target "${TESTS[@]##*/}"
 export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"

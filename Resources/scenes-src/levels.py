@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the levels' stand-in scene sources (Resources/scenes/Level*.json and the timelines the
-levels run) from one readable description of the room and the frame every level shares.
+levels run) from one readable description of the room and the frame every level shares, and offers
+the other places' generators the helpers they share: among them the skeleton of a new level
+(level_skeleton, write_level), written from the list of what a level scene must hold
+(level_needs.txt).
 
 Run it after changing the layout: python3 Resources/scenes-src/levels.py
 The work panels sit at (0, 0), scale 1, so their children share the layer's coordinates."""
@@ -484,47 +487,318 @@ def box_outline():
     return lines
 
 
-def write_box_panel(level_file):
+def box_panel_timeline():
+    """Work panel 5's animations and tracks: the three dots' hints, the box coming in and opening."""
     t5 = {}
     a5 = {"hand1": [0, 59], "hand2": [61, 119], "hand3": [121, 169], "boxIn": [180, 220], "open": [230, 280]}
     pulse(t5, 0, 59, "dummy1")
     pulse(t5, 61, 119, "dummy2")
     pulse(t5, 121, 169, "dummy3")
     t5["box"] = {"scale": [[180, 0], [220, 1, "out"], [230, 1], [255, 1.2, "inout"], [280, 1]]}
+    return a5, t5
+
+
+def write_box_panel(level_file):
+    a5, t5 = box_panel_timeline()
     write(level_file + "Working5", {"timeline": {"target": f"{level_file}.csb#working5", "fps": 60, "duration": 290,
                                                  "animations": a5, "tracks": t5}})
 
 
-def stand_in(level):
-    """Levels 2 to 4 for now: the frame's nodes and the wand panel; their own stages come later."""
-    panel_children, panel1_timeline = wand_panel(prefix=f"l{level}")
-    hidden_by_scale = {}
-    children = [sprite(f"room{level}", (480, 320), (960, 640), ["", "", "#d0e0d0", "#d0d8f0", "#d8f0c8"][level],
-                       picture=f"levels/room{level}.png", label=False)]
-    children = (background(4) if level == 4 else []) + children + frame_nodes(level, level == 4)
-    children.append(group("working1", (0, 0), [
-        sprite(f"l{level}panel1Back", (480, 340), (700, 400), "#ffefd5", picture=f"levels/l{level}panel1Back.png",
-               label=False)] + panel_children))
-    for k in range(2, 6):
-        children.append(group(f"working{k}", (0, 0), [], **hidden_by_scale))
-    anims = {"girlIn": [1, 60]}
-    tracks = {}
-    move(tracks, "Girl1", 1, 60, (-100, GIRL_SPOTS[0][1]), GIRL_SPOTS[0])
-    move(tracks, "Girl2", 1, 60, (-100, GIRL_SPOTS[1][1]), GIRL_SPOTS[1])
-    write(f"Level{level}", {"size": [960, 640], "children": children,
-                            "timeline": {"fps": 60, "duration": 120, "animations": anims, "tracks": tracks}})
-    panel1_timeline["target"] = f"Level{level}.csb#working1"
-    write(f"Level{level}Working1", {"timeline": panel1_timeline})
-    for k in range(2, 6):
-        write(f"Level{level}Working{k}", {"timeline": {"target": f"Level{level}.csb#working{k}", "fps": 60,
-                                                       "duration": 10, "animations": {"idle": [0, 10]},
-                                                       "tracks": {}}})
-    if level == 4:
-        write("Level4Bg", {"timeline": {"target": "Level4.csb#bg", "fps": 60, "duration": 240,
-                                        "animations": {"ani": [0, 240]},
-                                        "tracks": {"": {"opacity": [[0, 255], [120, 235, "inout"], [240, 255]]}}}})
-    if level == 2:
-        girl_timeline("Level2Girl1", "Level2.csb#Girl1")
+# ------------------------------------------------------------------ what every level scene holds
+
+NEEDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_needs.txt")
+
+
+def read_needs(path=NEEDS):
+    """The list of what a level scene must hold: its need lines (per_tool, words, condition), its
+    values as the level leaves them, and the skeleton's floor tools."""
+    lines, values, tools = [], {}, []
+    with open(path) as f:
+        for raw in f:
+            words = raw.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] == "value":
+                values[words[1]] = " ".join(words[2:])
+            elif words[0] == "floorTool":
+                tools.append({"tool": words[1], "button": int(words[2]), "particle": words[3],
+                              "layers": words[4:]})
+            else:
+                per_tool = words[0] == "tool"
+                words = words[1:] if per_tool else words
+                condition = None
+                if len(words) >= 2 and words[-2] == "if":
+                    condition, words = words[-1], words[:-2]
+                lines.append((per_tool, words, condition))
+    return lines, values, tools
+
+
+def expand(template, values):
+    """Every name a template stands for: {a..b} each number from a to b, {NAME} each text of a value."""
+    open_at = template.find("{")
+    if open_at < 0:
+        return [template]
+    close_at = template.index("}", open_at)
+    field = template[open_at + 1:close_at]
+    if ".." in field:
+        first, last = (int(values[end][0]) if end in values else int(end) for end in field.split(".."))
+        texts = [str(n) for n in range(first, last + 1)]
+    else:
+        texts = values[field]
+    return [template[:open_at] + text + rest for text in texts for rest in expand(template[close_at + 1:], values)]
+
+
+def is_set(values, name):
+    return any(text not in ("", "0") for text in values.get(name, []))
+
+
+def scene_needs(values, tools, path=NEEDS):
+    """What a level scene with these values and floor tools must hold, as (kind, timeline, name):
+    kind "node", "particle" or "animation" (timeline main, working1 to working5, girls or bg)."""
+    lines, _, _ = read_needs(path)
+    base = {name: [text] for name, text in values.items()}
+    base["floorTools"] = ["1" if tools else ""]
+    needs = []
+    for per_tool, words, condition in lines:
+        for tool in tools if per_tool else [None]:
+            scope = dict(base)
+            if tool:
+                particle_path = tool["tool"] + "/" + tool["particle"] if tool.get("inTool") else tool["particle"]
+                scope.update({"tool": [tool["tool"]], "button": [str(tool["button"])],
+                              "next": [str(tool["button"] + 1)], "particlePath": [particle_path],
+                              "layer": list(tool["layers"])})
+            if condition and not is_set(scope, condition):
+                continue
+            kind, timeline, template = (words[0], words[1], words[2]) if words[0] == "animation" else \
+                (words[0], None, words[1])
+            needs += [(kind, timeline, name) for name in expand(template, scope)]
+    return needs
+
+
+class LevelScene:
+    """A level's scene files before they are written: the root's children, the main timeline and the
+    work panels' timelines. A place's generator adds its own nodes and animations, then calls
+    write_level."""
+
+    def __init__(self, level, values, tools, background):
+        self.level, self.values, self.tools, self.background = level, values, tools, background
+        self.children = []
+        self.main = {"anims": {}, "tracks": {}, "duration": 2800}
+        self.panels = {k: {"anims": {}, "tracks": {}, "duration": 10} for k in range(1, 6)}
+        self.girl_files = ("Level1Girl1", "Level1Girl2")
+        self.anims, self.tracks = self.main["anims"], self.main["tracks"]  # the main timeline's
+
+    def panel(self, k):
+        """Work panel k's group node (its children share the layer's coordinates)."""
+        return find_node(self.children, f"working{k}")
+
+    def timeline(self, name):
+        """The list's timeline "main" or "working" + k: its animations, tracks and duration."""
+        return self.main if name == "main" else self.panels[int(name[len("working"):])]
+
+
+def find_node(children, path):
+    node, kids = None, children
+    for name in path.split("/"):
+        node = next((child for child in kids if child.get("name") == name), None)
+        if node is None:
+            return None
+        kids = node.get("children", [])
+    return node
+
+
+# The room's objects put back, (home, place), parked at frames 835 and 935 while carried.
+ROOM_OBJECTS = [((268, 290), (700, 300)), ((171, 190), (560, 210))]
+ROOM_ITEMS = [(330, 60), (340, 150), (420, 80), (500, 150), (560, 60), (620, 150), (690, 70), (770, 140),
+              (420, 240), (660, 235)]
+ROOM_TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
+ROOM_FLOOR = (450, 120)
+TOOL_REST = (900, 369)
+
+
+def level_skeleton(level, background=False, **values):
+    """The skeleton of level N: everything the frame and the shared stages look up (level_needs.txt,
+    with the values given here in place of the list's), laid out and animated as in the room, so
+    that the level plays from the wand to the spray once its own stages hand over (the last floor
+    tool arms the next tray button; the level's own stages end by opening the box panel). `values`
+    are the list's value names (itemCount=7, placeStem="shadow", ...). The room's pictures are shared;
+    the skeleton's own are "levels/l<N>/<name>.png"."""
+    if not declared:
+        learn_shared_pictures()
+    _, defaults, tools = read_needs()
+    given = dict(defaults)
+    given.update({name: str(int(v)) if isinstance(v, bool) else str(v) for name, v in values.items()})
+    given["background"] = "1" if background else "0"
+    scene = LevelScene(level, given, tools, background)
+    items, objects = int(given["itemCount"]), int(given["objectCount"])
+    spots = [ROOM_ITEMS[(k - 1) % 10] for k in range(1, items + 1)]
+    if not 1 <= objects <= len(ROOM_OBJECTS):
+        raise SystemExit(f"level_skeleton lays out 1 or 2 objects, as the room does, not {objects}: "
+                         "lay out the others, their frames and homes, in the place's generator")
+    places = ROOM_OBJECTS[:objects]
+
+    c = scene.children
+    if background:
+        c += [sprite("bg", (480, 320), (960, 640), "#e8d8c0", picture=f"levels/l{level}/bg.png", label=False)]
+    else:
+        c.append(sprite(f"room{level}", (480, 320), (960, 640), "#e4dccc", picture=f"levels/l{level}/room.png",
+                        label=False))
+    for tool in reversed(tools):  # the first tool's dirt lies on top: it uncovers the next one's
+        c += [sprite(layer, ROOM_FLOOR, (520, 150), "#987c", picture=f"levels/{layer}.png", label=False)
+              for layer in tool["layers"]]
+    c += [sprite("dummy", ROOM_FLOOR, (500, 140), "#0000", picture="levels/dummy.png", label=False),
+          sprite("bgClean", (480, 320), (960, 640), "#f4eee444", picture="levels/bgClean.png", label=False),
+          particle("magicShine1", (300, 350)), particle("magicShine2", (650, 350))]
+    c += [particle(tool["particle"], ROOM_FLOOR) for tool in tools]
+    c += [particle("shinePart", (480, 320)), particle("binPart", (480, 380))]
+    c += [sprite(f"item{k}", spots[k - 1], (50, 50), "#b85", picture=f"binItems/{(k - 1) % 10 + 1}.png")
+          for k in range(1, items + 1)]
+    if given["itemParticleStem"]:
+        c += [particle(given["itemParticleStem"] + str(k), spots[k - 1], "particles/moveParticle.plist")
+              for k in range(1, items + 1)]
+    c.append(sprite("binBack", (220, 760), (140, 140), "#575", picture="levels/binBack.png", z=4, children=[
+        sprite("itemDrop", (70, 70), (50, 50), "#b85", picture="binItems/1.png", visible=False)] + [
+        sprite(f"binItem{k}", (20 + (k - 1) % 5 * 25, 30 + (k - 1) // 5 * 25), (50, 50), "#b85",
+               picture=f"binItems/{(k - 1) % 10 + 1}.png", visible=False, scale=0.4) for k in range(1, items + 1)]))
+    for j, (home, place) in enumerate(places, start=1):
+        c.append(sprite(f"place{j}", home, (70, 70), "#a7c", picture=f"levels/place{min(j, 2)}.png"))
+        c.append(sprite(given["placeStem"] + str(j), place, (70, 70), "#0003",
+                        picture=f"levels/replace{min(j, 2)}.png", visible=False))
+    c.append(sprite("btnGrid", (1040, 340), (90, 380), "#fff8", picture="levels/btnGrid.png", label=False))
+    icons = ["binIcon", "brushIcon", "wiperIcon", "curtainIcon", "hammerIcon"]
+    for k in range(1, 6):
+        c.append(sprite(f"btn{k}", (1040, ROOM_TRAY[k - 1][1]), (64, 64), "#fff", picture=f"levels/btn{k}.png",
+                        label=False, children=[sprite("item", (32, 32), (50, 50), "#468",
+                                                      picture=f"levels/{icons[k - 1]}.png")]))
+    c += [sprite(tool["tool"], TOOL_REST, (60, 60), "#a63", picture=f"levels/{tool['tool']}.png", visible=False)
+          for tool in tools]
+    panel_children, panel1 = wand_panel()
+    c.append(group("working1", (0, 0), [
+        sprite("panel1Back", (480, 340), (700, 400), "#ffefd5", picture="levels/panel1Back.png", label=False)]
+        + panel_children, z=3))
+    c += [group(f"working{k}", (0, 0), [], z=3) for k in range(2, 5)]
+    c.append(group("working5", (0, 0), z=3, children=[
+        sprite("panel5Back", (480, 340), (700, 400), "#fef", picture="levels/panel5Back.png", label=False)]
+        + box_outline() + [sprite(f"dummy{i}", at, (40, 40), "#f4a", picture="levels/dot.png")
+                           for i, at in enumerate(BOX_DOTS, start=1)] + [
+        sprite("box", (588, 344), (120, 100), "#f6c", picture="levels/box.png", scale=0),
+        particle("round", BOX_DOTS[0], "particles/moveParticle.plist"),
+        particle("shineStar", (588, 344))]))
+    c += [sprite("spray", (820, 200), (60, 100), "#4cf", picture="levels/spray.png", visible=False),
+          sprite("pop", (480, 400), (300, 160), "#fff", picture="levels/pop.png", scale=0),
+          sprite("pop2", (480, 400), (300, 160), "#fff", picture="levels/pop2.png", scale=0)]
+    c += frame_nodes(level, background)
+
+    skeleton_timeline(scene, places)
+    scene.panels[1].update(anims=panel1["animations"], tracks=panel1["tracks"], duration=panel1["duration"])
+    a5, t5 = box_panel_timeline()
+    scene.panels[5].update(anims=a5, tracks=t5, duration=290)
+    return scene
+
+
+def skeleton_timeline(scene, places):
+    """The main timeline of the shared stages, on the room's frames: the intro and the cut scene, the
+    tray in (it stays in), the bin, the objects (parked at 835 and 935 while carried), the tray hints
+    (the floor parked at 1050) and the spray from frame 2300."""
+    t, a = scene.tracks, scene.anims
+    girls_and_pop(t, a)
+    if scene.values["girl2InAnimation"] != "girl2In":
+        a[scene.values["girl2InAnimation"]] = a.pop("girl2In")
+    if scene.values["girlsOutAgain"] not in ("", "0"):
+        a["girlOut1"] = [205, 235]
+    a["btnIn"] = [201, 240]
+    for k in range(1, 6):
+        move(t, f"btn{k}", 201, 240, (1040, ROOM_TRAY[k - 1][1]), ROOM_TRAY[k - 1])
+    move(t, "btnGrid", 201, 240, (1040, 340), (900, 340))
+    a["btn1"] = [241, 280]
+    pulse(t, 241, 280, "btn1")
+    a["binIn"] = [300, 340]
+    move(t, "binBack", 300, 340, (220, 760), BIN_SPOT)
+    a["itemDrop"] = [341, 380]
+    t["binBack/itemDrop"] = {"pos": [[341, [70, 190]], [380, [70, 70], "in"]],
+                             "visible": [[0, False], [341, True], [380, False]]}
+    a["binOut"] = [400, 440]
+    move(t, "binBack", 400, 440, BIN_SPOT, (220, 760))
+    for j, (home, place) in enumerate(places, start=1):
+        park = 835 + 100 * (j - 1)
+        a[f"place{j}"] = [park - 35, park - 1]
+        pulse(t, park - 35, park - 1, f"place{j}")
+        a[f"placeMove{j}"] = [park + 1, park + 35]
+        move(t, f"place{j}", park + 1, park + 35, home, place)
+    for k, (start, end) in {2: (980, 1010), 3: (1011, 1040), 4: (1060, 1090), 5: (1200, 1224)}.items():
+        a[f"btn{k}"] = [start, end]
+        pulse(t, start, end, f"btn{k}")
+    spray_finish(t, a)
+
+
+def complete(scene):
+    """Stand-ins for what the list names and the scene lacks yet: a hidden sprite or a particle in
+    the middle of the screen (groups for missing parents), an empty animation after the timeline's
+    last frame. The girls' files are shared and the background's is written whole."""
+    for kind, timeline, name in scene_needs(scene.values, scene.tools):
+        if kind == "animation":
+            if timeline in ("girls", "bg") or name in scene.timeline(timeline)["anims"]:
+                continue
+            line = scene.timeline(timeline)
+            line["anims"][name] = [line["duration"], line["duration"] + 10]
+            line["duration"] += 11
+            continue
+        kids, parts = scene.children, name.split("/")
+        for depth, part in enumerate(parts):
+            node = next((child for child in kids if child.get("name") == part), None)
+            if node is None:
+                if depth < len(parts) - 1:
+                    node = group(part)
+                elif kind == "particle":
+                    node = particle(part, (480, 320))
+                else:
+                    node = sprite(part, (480, 320), (40, 40), "#8888", picture=f"levels/l{scene.level}/{part}.png",
+                                  visible=False)
+                kids.append(node)
+            if depth < len(parts) - 1:
+                kids = node.setdefault("children", [])
+
+
+def missing_needs(scene):
+    """What the list names and the scene's files lack, or hold as another kind of node."""
+    missing = []
+    girl_anims = [json.load(open(os.path.join(OUT, f + ".json")))["timeline"]["animations"]
+                  for f in scene.girl_files]
+    for kind, timeline, name in scene_needs(scene.values, scene.tools):
+        if kind == "animation":
+            if timeline == "girls":
+                held = all(name in anims for anims in girl_anims)
+            elif timeline == "bg":
+                held = name == "ani"
+            else:
+                held = name in scene.timeline(timeline)["anims"]
+        else:
+            node = find_node(scene.children, name)
+            held = node is not None and (kind != "particle" or node.get("type") == "particle")
+        if not held:
+            missing.append(f"{kind} {timeline + ' ' if timeline else ''}{name}")
+    return missing
+
+
+def write_level(scene):
+    """Writes level N's files (Level<N>.json, Level<N>Working1..5.json, Level<N>Bg.json) once the
+    scene holds everything the list names; stand-ins fill in what the place's generator left out."""
+    complete(scene)
+    missing = missing_needs(scene)
+    if missing:
+        raise SystemExit(f"Level{scene.level} lacks what level_needs.txt names: " + ", ".join(missing))
+    name = f"Level{scene.level}"
+    write(name, {"size": [960, 640], "children": scene.children,
+                 "timeline": {"fps": 60, "duration": scene.main["duration"], "animations": scene.anims,
+                              "tracks": scene.tracks}})
+    for k, panel in scene.panels.items():
+        write(f"{name}Working{k}", {"timeline": {"target": f"{name}.csb#working{k}", "fps": 60,
+                                                 "duration": panel["duration"], "animations": panel["anims"],
+                                                 "tracks": panel["tracks"]}})
+    if scene.background:
+        write(f"{name}Bg", {"timeline": {"target": f"{name}.csb#bg", "fps": 60, "duration": 240,
+                                         "animations": {"ani": [0, 240]},
+                                         "tracks": {"": {"opacity": [[0, 255], [120, 235, "inout"], [240, 255]]}}}})
 
 
 if __name__ == "__main__":

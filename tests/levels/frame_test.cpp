@@ -171,17 +171,11 @@ TEST_F(KitchenFrame, IntroShowsPanelOneByScaleAndArmsTheWand) {
 
 // Each level's row of the table: how panel 1 hides and shows, its start sound, and the intro's
 // times (panel 1 at 2 s + the level's wait, its hint 2 s later, the first wand piece armed).
-struct IntroRow {
-    int number;
-    const char* startSound;
-    double introWait;
-    bool hiddenByScale;
-};
-
-class LevelIntro : public ::testing::TestWithParam<IntroRow> {};
+class LevelIntro : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelIntro, ShowsPanelOneAndArmsTheWandOnTheLevelsTimes) {
-    const IntroRow row = GetParam();
+    const LevelConfig& row = levelConfig(GetParam());
+    const bool hiddenByScale = row.panelHiding == PanelHiding::ScaleZero;
     harness::Game game;
     game.launch();
     engine::Director::instance()->replaceScene(screen::levelScene(row.number));
@@ -191,14 +185,14 @@ TEST_P(LevelIntro, ShowsPanelOneAndArmsTheWandOnTheLevelsTimes) {
     auto* level = dynamic_cast<LevelFrame*>(game.screenLayer());
     ASSERT_NE(level, nullptr);
     engine::Node* panel1 = level->panel(1);
-    const bool shown = row.hiddenByScale ? panel1->getScale() > 0 : panel1->isVisible();
+    const bool shown = hiddenByScale ? panel1->getScale() > 0 : panel1->isVisible();
     EXPECT_FALSE(shown);
     EXPECT_FALSE(game.sawSound(row.startSound));
     at(1.1);
     EXPECT_TRUE(game.sawSound(row.startSound));
     game.tap("BigBannerPromotion/cross");
     at(1.9 + row.introWait);
-    EXPECT_TRUE(row.hiddenByScale ? panel1->getScale() == 0 : !panel1->isVisible());
+    EXPECT_TRUE(hiddenByScale ? panel1->getScale() == 0 : !panel1->isVisible());
     at(2.1 + row.introWait);
     EXPECT_TRUE(panel1->isVisible());
     EXPECT_EQ(panel1->getScale(), 1);
@@ -217,13 +211,29 @@ TEST_P(LevelIntro, ShowsPanelOneAndArmsTheWandOnTheLevelsTimes) {
     game.release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllFour, LevelIntro,
-    ::testing::Values(IntroRow{1, "sounds/tool/startRoom.mp3", 5.5, false},
-                      IntroRow{2, "sounds/tool/startKitchen.mp3", 2.5, true},
-                      IntroRow{3, "sounds/tool/startWash.mp3", 2.5, true},
-                      IntroRow{4, "sounds/tool/startKihh.mp3", 2.5, true}),
-    [](const ::testing::TestParamInfo<IntroRow>& info) { return "level" + std::to_string(info.param.number); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelIntro, ::testing::ValuesIn(levelNumbers()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
+
+// The four places' intro values, as the game's design fixes them.
+struct IntroRow {
+    int number;
+    const char* startSound;
+    double introWait;
+    bool hiddenByScale;
+};
+
+TEST(LevelTableRows, HoldTheFourPlacesIntroValues) {
+    ASSERT_GE(levelTable().size(), 4u);
+    for (const IntroRow& expected : {IntroRow{1, "sounds/tool/startRoom.mp3", 5.5, false},
+                                     IntroRow{2, "sounds/tool/startKitchen.mp3", 2.5, true},
+                                     IntroRow{3, "sounds/tool/startWash.mp3", 2.5, true},
+                                     IntroRow{4, "sounds/tool/startKihh.mp3", 2.5, true}}) {
+        const LevelConfig& row = levelConfig(expected.number);
+        EXPECT_STREQ(row.startSound, expected.startSound) << expected.number;
+        EXPECT_EQ(row.introWait, expected.introWait) << expected.number;
+        EXPECT_EQ(row.panelHiding == PanelHiding::ScaleZero, expected.hiddenByScale) << expected.number;
+    }
+}
 
 // The idle loop, started 1 s into the intro: ani1, ani2 4 s later, Breathing 4 s after that, and
 // again from the start 11.7 s after each start.

@@ -3,9 +3,18 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/director.h"
 #include "harness.h"
 #include "levels/GamePlaySceneLevel1.h"
+
+// The numbers of the level table's rows, for the tests that cover every level.
+inline std::vector<int> levelNumbers() {
+    std::vector<int> numbers;
+    for (const LevelConfig& level : levelTable()) numbers.push_back(level.number);
+    return numbers;
+}
 
 template <class Level>
 class LevelFixture : public ::testing::Test {

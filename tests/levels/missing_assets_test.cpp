@@ -9,6 +9,7 @@
 #include "engine/director.h"
 #include "engine/store.h"
 #include "harness.h"
+#include "level_fixture.h"
 #include "levels/LevelFrame.h"
 #include "shell/ScreenKit.h"
 
@@ -58,11 +59,5 @@ TEST_P(LevelWithoutAssets, BuildsPlaysAndLeaves) {
     EXPECT_EQ(game.sceneClass(), "MainMenu");
 }
 
-std::vector<int> levelNumbers() {
-    std::vector<int> numbers;
-    for (const LevelConfig& level : levelTable()) numbers.push_back(level.number);
-    return numbers;
-}
-
-INSTANTIATE_TEST_SUITE_P(AllFour, LevelWithoutAssets, ::testing::ValuesIn(levelNumbers()),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelWithoutAssets, ::testing::ValuesIn(levelNumbers()),
                          [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });

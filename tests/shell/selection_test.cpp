@@ -1,6 +1,11 @@
 // The level selection behind its entry banner.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "levels/LevelTable.h"
 #include "shell_fixture.h"
 
 using namespace shelltest;
@@ -8,11 +13,22 @@ using namespace shelltest;
 namespace {
 
 struct Board {
-    const char* node;
-    const char* level;
+    std::string node;
+    std::string level;
 };
 
 void PrintTo(const Board& board, std::ostream* os) { *os << board.node << " -> " << board.level; }
+
+// Board "select" + n of every row of the level table.
+std::vector<Board> tableBoards() {
+    std::vector<Board> boards;
+    for (const LevelConfig& row : levelTable()) boards.push_back({"select" + std::to_string(row.number), row.className});
+    return boards;
+}
+
+// The four places the game's design fixes, in play order.
+const Board kFourPlaces[] = {{"select1", "GamePlaySceneLevel1"}, {"select2", "GamePlaySceneLevel2"},
+                             {"select3", "GamePlaySceneLevel3"}, {"select4", "GamePlaySceneLevel4"}};
 
 class SelectionBoards : public ::testing::TestWithParam<Board> {};
 
@@ -57,11 +73,17 @@ TEST_P(SelectionBoards, EachBoardLeadsToItsLevel) {
     EXPECT_EQ(game.sceneClass(), GetParam().level);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFour, SelectionBoards,
-                         ::testing::Values(Board{"select1", "GamePlaySceneLevel1"}, Board{"select2", "GamePlaySceneLevel2"},
-                                           Board{"select3", "GamePlaySceneLevel3"},
-                                           Board{"select4", "GamePlaySceneLevel4"}),
-                         [](const auto& info) { return std::string(info.param.node); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SelectionBoards, ::testing::ValuesIn(tableBoards()),
+                         [](const auto& info) { return info.param.node; });
+
+TEST(Selection, TheFirstFourBoardsLeadToTheFourPlaces) {
+    const std::vector<Board> boards = tableBoards();
+    ASSERT_GE(boards.size(), std::size(kFourPlaces));
+    for (size_t i = 0; i < std::size(kFourPlaces); ++i) {
+        EXPECT_EQ(boards[i].node, kFourPlaces[i].node);
+        EXPECT_EQ(boards[i].level, kFourPlaces[i].level);
+    }
+}
 
 TEST(Selection, HomeLeadsBackToTheMenuAndOtherTapsAreClaimed) {
     harness::Game game(freshInstall());
