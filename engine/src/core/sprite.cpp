@@ -351,8 +351,8 @@ void Sprite::draw(Renderer& renderer, const DrawState& state) {
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file) {
     auto* b = new SpriteBatchNode();
     b->init();
+    b->autorelease();  // before the picture: a strict run stops at a missing one
     b->texture_ = TextureCache::instance().addImage(file);
-    b->autorelease();
     return b;
 }
 

@@ -29,6 +29,7 @@ std::vector<MissingCase> missingCases() {
         {"picture", "pics/gone.png", [] { Sprite::create("pics/gone.png"); }},
         {"picture_swapped", "pics/gone-swap.png", [] { Sprite::create("pics/blue.png")->setTexture("pics/gone-swap.png"); }},
         {"menu_item", "pics/gone-button.png", [] { MenuItemImage::create("pics/gone-button.png", "", nullptr); }},
+        {"batch_picture", "pics/gone-batch.png", [] { SpriteBatchNode::create("pics/gone-batch.png"); }},
         {"sprite_sheet", "sheet/gone.plist", [] { SpriteFrameCache::instance().addSpriteFramesWithFile("sheet/gone.plist"); }},
         {"sheet_picture", "sheet/gone.png",
          [] { SpriteFrameCache::instance().addSpriteFramesWithFile("sheet/coins.plist", "sheet/gone.png"); }},
