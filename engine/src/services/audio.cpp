@@ -44,7 +44,7 @@ AudioBackend& active(const std::unique_ptr<AudioBackend>& device, const std::uni
 }
 
 // A sound the search path does not find plays nothing, so it is neither played nor recorded.
-bool isPackagedSound(const char* kind, const std::string& file) { return !core::findPackaged(kind, file).path.empty(); }
+bool soundFound(const char* kind, const std::string& file) { return !core::findPackaged(kind, file).path.empty(); }
 
 // A call's record with its name and, for effects, the id; callers add what else they pass.
 AudioCall callNamed(const char* op, unsigned effectId = 0) {
@@ -63,7 +63,7 @@ void AudioEngine::record(AudioCall call) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    if (!isPackagedSound("music", file)) {
+    if (!soundFound("music", file)) {
         // The device stops the music that played before it looks for the new one.
         stopBackgroundMusic();
         return;
@@ -92,7 +92,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 bool AudioEngine::isBackgroundMusicPlaying() const { return active(backend_, recorder_).isMusicPlaying(); }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    if (!isPackagedSound("sound", file)) return kNoEffect;
+    if (!soundFound("sound", file)) return kNoEffect;
     const unsigned id = active(backend_, recorder_).playEffect(file, loop, pitch, pan, gain);
     AudioCall c = callNamed("playEffect", id);
     c.file = file;
