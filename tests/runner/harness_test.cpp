@@ -167,12 +167,12 @@ TEST_F(HarnessPaths, TouchesOutOfOrderAreRefused) {
 
 TEST_F(HarnessTest, ChecksLookAtWhatHappenedSinceThePreviousCheckOfTheSameKind) {
     engine::log("probe line %d", 1);
-    engine::AudioEngine::instance()->playEffect("sounds/probe-pop.mp3");
+    engine::AudioEngine::instance()->playEffect("sounds/congratulation.mp3");  // a sound that is there
     EXPECT_TRUE(game.sawLog("probe line 1"));
     EXPECT_FALSE(game.sawLog("probe line 1"));
     EXPECT_TRUE(game.sawLog("probe line 1", false));
-    EXPECT_TRUE(game.sawSound("probe-pop"));  // the log check did not move the sound mark
-    EXPECT_FALSE(game.sawSound("probe-pop"));
+    EXPECT_TRUE(game.sawSound("congratulation"));  // the log check did not move the sound mark
+    EXPECT_FALSE(game.sawSound("congratulation"));
     engine::logError("probe file %s unreadable", "x.plist");
     EXPECT_TRUE(game.sawLog("E/engine: probe file x.plist unreadable")) << "error lines count, with their tag";
 }

@@ -61,6 +61,10 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* backend() const { return backend_.get(); }
 
+    // Sounds are packaged assets: one the search path does not find plays nothing and is not
+    // recorded (a strict run stops). Missing music stops the music that played, as on a device;
+    // a missing effect gives kNoEffect.
+    static constexpr unsigned kNoEffect = 0;
     void playBackgroundMusic(const std::string& file, bool loop = true);
     void stopBackgroundMusic(bool releaseData = false);
     void setBackgroundMusicVolume(float volume);

@@ -45,7 +45,7 @@ public:
     void gotoFrameAndPlay(int start, int end, bool loop);
     // Play a named animation once (then rest on its last frame) or looping. Replaces the one
     // playing. An unknown name is an error in the log naming the file and the animation (and a
-    // failed check in strict mode).
+    // failed check in strict mode); the timeline of a missing file plays nothing, quietly.
     void play(const std::string& animationName, bool loop);
     void pause() { playing_ = false; }
     void resume() { playing_ = true; }
@@ -100,6 +100,7 @@ private:
     std::vector<Node*> boundNodes_;
     std::vector<Drive> drives_;  // per track, beside boundNodes_
     bool applyOnStart_ = false;  // a frame was set before the timeline ran on a node
+    bool fileMissing_ = false;   // made for a file the search path did not find
     double frameRate_ = 60;
     int duration_ = 0;
     bool playing_ = false;
@@ -112,10 +113,13 @@ private:
 class CSLoader {
 public:
     // The node tree of a file (its root named after the file: "rateusland" for "rateusland.csb").
-    // A missing or malformed file yields an empty node of that name and a clear log line.
+    // A missing or malformed file yields an empty node of that name and a clear log line (a
+    // missing one stops a strict run).
     static Node* createNode(const std::string& file);
     static ActionTimeline* createTimeline(const std::string& file);
-    // Strict mode (tests, debug runs): a lookup of a missing node or animation is a fatal error.
+    // Strict mode (tests, debug runs): a lookup of a missing node or animation, and any packaged
+    // asset (scene file, picture, sprite sheet or frame, particle file, font, sound) that the
+    // search path does not find, is a fatal error.
     // Without a call (or after resetStrict) it follows the Platform setting "assets.strict" == "1".
     static void setStrict(bool strict);
     static void resetStrict();

@@ -32,6 +32,9 @@ public:
     // folder: the program's folder name under $XDG_DATA_HOME, else ~/.local/share.
     const std::string& getWritablePath() const;
     void setWritablePath(const std::string& dir);
+    // Whether `path` lies in the writable folder (set, or asked for, before): the game's own files
+    // and downloads, as against the packaged assets.
+    bool isInWritableFolder(const std::string& path) const;
     // The program's own folder name for its per-user folder, given before the writable path is
     // first asked for.
     void setUserFolderName(const std::string& name);

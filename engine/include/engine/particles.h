@@ -10,7 +10,8 @@ namespace engine {
 
 class ParticleSystem : public Node {
 public:
-    // A missing or malformed file gives an inactive system and a log line naming the file.
+    // A missing or malformed file gives an inactive system and a log line naming the file (a
+    // missing one stops a strict run).
     static ParticleSystem* create(const std::string& plistFile);
     std::string getDescription() const override { return "ParticleSystem"; }
     void resetSystem();  // restart emitting from zero

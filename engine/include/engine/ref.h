@@ -66,10 +66,18 @@ T* makeAutoreleased(A&&... args) {
 }
 
 // Factory helper for the classes built in two steps: a freshly allocated object's `init(args)` runs;
-// on success the pool takes it, otherwise it is deleted and null comes back.
+// on success the pool takes it, otherwise it is deleted and null comes back. An init that throws (a
+// strict run stopping) leaves the half-built object to the pool, which frees it with the rest.
 template <class T, class... A>
 T* initialised(T* fresh, A&&... args) {
-    if (!fresh->init(std::forward<A>(args)...)) {
+    bool built = false;
+    try {
+        built = fresh->init(std::forward<A>(args)...);
+    } catch (...) {
+        fresh->autorelease();
+        throw;
+    }
+    if (!built) {
         delete fresh;
         return nullptr;
     }

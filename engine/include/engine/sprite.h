@@ -34,7 +34,7 @@ DecodedPicture decodePictureFile(const std::string& path);
 
 // A picture file. Its size is read when it is loaded; the pixels are decoded the first time a
 // renderer asks for them. A missing or unreadable file gives a placeholder texture (isPlaceholder)
-// and one log line naming the file.
+// and one log line naming the file; a missing packaged picture stops a strict run.
 class Texture2D : public Ref {
 public:
     const std::string& getPath() const { return path_; }  // the resolved full path ("" if missing)
@@ -53,12 +53,17 @@ public:
     void* rendererHandle = nullptr;  // owned by the renderer that created it
     uint64_t rendererGeneration = 0;
 
-    static Texture2D* createFromFile(const std::string& name);  // name through the search path
+    // A packaged picture through the search path (a file in the writable folder counts as downloaded).
+    static Texture2D* createFromFile(const std::string& name);
+    // A picture the game downloaded into the writable folder: missing or damaged, it is the
+    // placeholder, logged once by name, in strict mode too.
+    static Texture2D* createFromDownload(const std::string& path);
     static Texture2D* createFromPixels(const std::string& name, int w, int h, std::vector<uint8_t> rgba);
     ~Texture2D() override;
 
 private:
     Texture2D() = default;
+    static Texture2D* load(const std::string& name, bool packaged);
     std::string path_, name_;
     int width_ = 0, height_ = 0;
     bool placeholder_ = false;
@@ -99,6 +104,7 @@ public:
     // A sheet: a ".plist" of named frames over one picture (implemented with the plist reader).
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile = "");
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // nullptr for a name no loaded sheet holds, which is a missing asset (strict mode stops).
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     void removeSpriteFrames();
 

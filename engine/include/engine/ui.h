@@ -10,6 +10,7 @@ namespace engine {
 
 class Label : public Sprite {
 public:
+    // A font the search path does not find draws nothing (and stops a strict run).
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize);
     std::string getDescription() const override { return "Label"; }
     void setString(const std::string& text);

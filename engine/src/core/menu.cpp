@@ -100,10 +100,10 @@ void MenuItemSprite::updateImagesVisibility() {
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile, Callback cb) {
     auto* item = new MenuItemImage();
     item->init();
+    item->autorelease();  // before the pictures: a strict run stops at a missing one
     item->setNormalImage(Sprite::create(normalFile));
     if (!selectedFile.empty()) item->setSelectedImage(Sprite::create(selectedFile));
     item->setCallback(std::move(cb));
-    item->autorelease();
     return item;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform.h"
 #include "engine/render.h"
 #include "file_info.h"
+#include "packaged_asset.h"
 #include "picture_codec.h"
 #include "sprite_internal.h"
 
@@ -106,13 +107,17 @@ void core::forgetReportedTextures() { reportedNames().clear(); }
 
 Texture2D::~Texture2D() = default;
 
-Texture2D* Texture2D::createFromFile(const std::string& name) {
+Texture2D* Texture2D::createFromFile(const std::string& name) { return load(name, core::isPackaged(name)); }
+
+Texture2D* Texture2D::createFromDownload(const std::string& path) { return load(path, false); }
+
+Texture2D* Texture2D::load(const std::string& name, bool packaged) {
+    const core::ResolvedFile file = packaged ? core::findPackaged("picture", name) : core::resolveFile(name);
     auto* t = new Texture2D();
     t->name_ = name;
     t->autorelease();
-    const core::ResolvedFile file = core::resolveFile(name);
     if (file.path.empty()) {
-        reportUnreadable(name, kMissing);
+        if (!packaged) reportUnreadable(name, kMissing);  // a packaged one was reported as it was looked for
     } else if (const core::PictureSize size = core::pictureSize(file); size.width <= 0 || size.height <= 0) {
         t->path_ = file.path;
         reportUnreadable(name, kNotAPicture);
@@ -226,7 +231,9 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
-    return it == frames_.end() ? nullptr : it->second.get();
+    if (it != frames_.end()) return it->second.get();
+    core::reportMissingAsset("sprite frame", name, "is in no loaded sprite sheet");
+    return nullptr;
 }
 
 void SpriteFrameCache::removeSpriteFrames() { frames_.clear(); }
@@ -266,10 +273,15 @@ void Sprite::setTexture(const std::string& file) {
 }
 
 bool Sprite::setTextureIfReadable(const std::string& file) {
-    Texture2D* texture = TextureCache::instance().addImage(file);
+    TextureCache& cache = TextureCache::instance();
+    Texture2D* texture = cache.getTextureForKey(file);
+    if (!texture) {
+        texture = Texture2D::createFromDownload(file);
+        cache.addTexture(file, texture);
+    }
     if (!texture->decodesWhole()) {
         // Not kept either: the file may yet arrive whole, and the next look should see it.
-        TextureCache::instance().removeTextureForKey(file);
+        cache.removeTextureForKey(file);
         return false;
     }
     setTexture(file);
@@ -299,7 +311,6 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
         setSpriteFrame(frame);
         return;
     }
-    logError("no sprite frame named \"%s\"", frameName.c_str());
     // Show the placeholder so the gap is visible, under the name that was asked for.
     setTexture(Texture2D::createFromPixels(frameName, kPlaceholderSize, kPlaceholderSize,
                                            checkerPixels(kPlaceholderSize, kPlaceholderSize)));
@@ -340,8 +351,8 @@ void Sprite::draw(Renderer& renderer, const DrawState& state) {
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file) {
     auto* b = new SpriteBatchNode();
     b->init();
+    b->autorelease();  // before the picture: a strict run stops at a missing one
     b->texture_ = TextureCache::instance().addImage(file);
-    b->autorelease();
     return b;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform.h"
 #include "engine/ui.h"
 #include "../core/file_info.h"
+#include "../core/packaged_asset.h"
 #include "csb_internal.h"
 
 namespace engine {
@@ -107,7 +108,8 @@ std::vector<std::string> splitPath(const std::string& path) {
 
 void fail(const std::string& file, const std::string& reason) {
     lastErrorText() = "scene file \"" + file + "\" " + reason;
-    logError("%s", lastErrorText().c_str());
+    // A missing file was reported where it was looked for.
+    if (reason != core::kNotInSearchPath) logError("%s", lastErrorText().c_str());
 }
 
 Color3B unpackColor(uint32_t rgb) { return Color3B(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)); }
@@ -235,10 +237,10 @@ std::shared_ptr<const ActionTimeline::Data> decodeTimeline(const std::string& fi
 
 std::shared_ptr<const Loaded> load(const std::string& file, std::string& error) {
     forgetOnProcessReset();
-    const core::ResolvedFile found = core::resolveFile(file);
+    const core::ResolvedFile found = core::findPackaged("scene file", file);
     const std::string& path = found.path;
     if (path.empty()) {
-        error = "is not found in the search path";
+        error = core::kNotInSearchPath;
         return nullptr;
     }
     auto it = cache().find(path);
@@ -310,6 +312,7 @@ ActionTimeline* CSLoader::createTimeline(const std::string& file) {
     auto loaded = scenefile::load(file, error);
     if (!loaded) {
         fail(file, error);
+        timeline->fileMissing_ = error == core::kNotInSearchPath;
         return timeline;
     }
     lastErrorText().clear();

@@ -237,6 +237,7 @@ void ActionTimeline::gotoFrameAndPlay(int start, int end, bool loop) {
 
 void ActionTimeline::play(const std::string& animationName, bool loop) {
     const AnimationInfo* info = getAnimationInfo(animationName);
+    if (!info && fileMissing_) return;  // the stand-in of a missing file, which was said already
     if (!info) {
         const std::string message =
             "scene file \"" + file_ + "\" has no animation \"" + animationName + "\"";

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "../core/file_info.h"
+#include "../core/packaged_asset.h"
 #include "engine/platform.h"
 #include "plist.h"
 
@@ -176,15 +177,14 @@ std::unordered_map<std::string, KnownDescription>& knownDescriptions() {
 // The file's description, read again when the file changed; nullptr (and a log line) when it is
 // missing or malformed.
 const ParticleSystem::Config* description(const std::string& plistFile) {
-    const core::ResolvedFile file = core::resolveFile(plistFile);
+    const core::ResolvedFile file = core::findPackaged("particle file", plistFile);
+    if (file.path.empty()) return nullptr;
     auto& known = knownDescriptions();
-    if (!file.path.empty()) {
-        auto it = known.find(file.path);
-        if (it != known.end() && it->second.stamp.vouchesFor(file.stamp)) return &it->second.config;
-    }
-    auto bytes = file.path.empty() ? std::nullopt : FileUtils::instance()->getDataFromFile(file.path);
+    auto it = known.find(file.path);
+    if (it != known.end() && it->second.stamp.vouchesFor(file.stamp)) return &it->second.config;
+    auto bytes = FileUtils::instance()->getDataFromFile(file.path);
     if (!bytes) {
-        logError("particle file \"%s\" is not found in the search path", plistFile.c_str());
+        logError("particle file \"%s\" cannot be read", plistFile.c_str());
         return nullptr;
     }
     std::string error;

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "plist.h"
+#include "../core/packaged_asset.h"
 
 namespace engine {
 namespace {
@@ -61,9 +62,11 @@ bool readFrame(const plist::Value& d, FrameGeometry& g) {
 }  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, const std::string& textureFile) {
-    auto bytes = FileUtils::instance()->getDataFromFile(plistFile);
+    const core::ResolvedFile file = core::findPackaged("sprite sheet", plistFile);
+    if (file.path.empty()) return false;
+    auto bytes = FileUtils::instance()->getDataFromFile(file.path);
     if (!bytes) {
-        logError("sprite sheet \"%s\" is not found in the search path", plistFile.c_str());
+        logError("sprite sheet \"%s\" cannot be read", plistFile.c_str());
         return false;
     }
     std::string error;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "../core/file_info.h"
+#include "../core/packaged_asset.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/render.h"
@@ -34,11 +35,8 @@ TTF_Font* openFont(const std::string& name, float size) {
     (void)registered;
     auto& fonts = openFonts();
     const int points = std::clamp(int(std::lround(size)), 1, 512);
-    const std::string path = core::resolveFile(name).path;
-    if (path.empty()) {
-        logError("font file \"%s\" is not found in the search path", name.c_str());
-        return nullptr;
-    }
+    const std::string path = core::findPackaged("font file", name).path;
+    if (path.empty()) return nullptr;
     auto key = std::make_pair(path, points);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) {

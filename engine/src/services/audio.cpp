@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
 #include "engine/director.h"
+#include "../core/packaged_asset.h"
 
 namespace engine {
 
@@ -42,6 +43,9 @@ AudioBackend& active(const std::unique_ptr<AudioBackend>& device, const std::uni
     return device ? *device : static_cast<AudioBackend&>(*rec);
 }
 
+// A sound the search path does not find plays nothing, so it is neither played nor recorded.
+bool soundFound(const char* kind, const std::string& file) { return !core::findPackaged(kind, file).path.empty(); }
+
 // A call's record with its name and, for effects, the id; callers add what else they pass.
 AudioCall callNamed(const char* op, unsigned effectId = 0) {
     AudioCall c;
@@ -59,6 +63,11 @@ void AudioEngine::record(AudioCall call) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    if (!soundFound("music", file)) {
+        // The device stops the music that played before it looks for the new one.
+        stopBackgroundMusic();
+        return;
+    }
     AudioCall c = callNamed("playMusic");
     c.file = file;
     c.loop = loop;
@@ -83,6 +92,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 bool AudioEngine::isBackgroundMusicPlaying() const { return active(backend_, recorder_).isMusicPlaying(); }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    if (!soundFound("sound", file)) return kNoEffect;
     const unsigned id = active(backend_, recorder_).playEffect(file, loop, pitch, pan, gain);
     AudioCall c = callNamed("playEffect", id);
     c.file = file;

@@ -151,6 +151,11 @@ void FileUtils::setWritablePath(const std::string& dir) {
     writableMade_ = true;
 }
 
+bool FileUtils::isInWritableFolder(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(writableMutex_);
+    return writableMade_ && !writable_.empty() && path.compare(0, writable_.size(), writable_) == 0;
+}
+
 void FileUtils::setUserFolderName(const std::string& name) {
     std::lock_guard<std::mutex> lock(writableMutex_);
     userFolderName_ = name;

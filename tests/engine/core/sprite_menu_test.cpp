@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/csb.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/menu.h"
@@ -107,6 +108,29 @@ TEST_F(PictureTest, MissingOrDamagedPicturesArePlaceholdersLoggedOncePerName) {
         EXPECT_EQ(b->getTexture()->pixels().size(), 64u * 64u * 4u);
         EXPECT_EQ(logLinesMentioning(name), 1u) << name;
     }
+}
+
+// Downloads are not packaged assets: one missing or damaged leaves the stand-in and is said once by
+// name, in a strict run too.
+TEST_F(PictureTest, AMissingOrDamagedDownloadKeepsTheStandInInAStrictRun) {
+    const std::filesystem::path data = dir / "data";
+    FileUtils::instance()->setWritablePath(data.string());
+    std::ofstream(data / "moregameName1.jpg") << "half a download";
+    const std::string missing = (data / "gameName1.jpg").string(), damaged = (data / "moregameName1.jpg").string();
+    CSLoader::setStrict(true);
+    Sprite* standIn = Sprite::create("small.png");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(standIn->setTextureIfReadable(missing));
+        EXPECT_FALSE(standIn->setTextureIfReadable(damaged));
+        EXPECT_FALSE(standIn->setTextureIfReadable(""));  // a list shorter than the page stores no path
+    }
+    EXPECT_TRUE(Sprite::create((data / "gameName0.jpg").string())->getTexture()->isPlaceholder());
+    CSLoader::resetStrict();
+    EXPECT_EQ(standIn->getPictureName(), "small.png");
+    EXPECT_EQ(standIn->getContentSize(), Size(3, 2));
+    for (const std::string& name : {missing, damaged, std::string()})
+        EXPECT_EQ(logLinesMentioning("E/engine: cannot load picture \"" + name + "\""), 1u) << name;
+    FileUtils::destroyInstance();  // the writable folder goes with the test's folder
 }
 
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {

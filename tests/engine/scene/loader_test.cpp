@@ -88,7 +88,7 @@ TEST_F(LoaderTest, ResolvesThroughTheSearchPathAndNamesTheRootWithoutFolder) {
     Node* missing = CSLoader::createNode("deep.csb");
     EXPECT_EQ(missing->getName(), "deep");
     EXPECT_EQ(missing->getChildrenCount(), 0u);
-    EXPECT_TRUE(logHas("E/", "\"deep.csb\""));
+    EXPECT_TRUE(logHas("W/", "\"deep.csb\""));  // a lenient run warns and plays on
 
     FileUtils::instance()->addSearchPath("sub");
     EXPECT_EQ(CSLoader::createNode("deep.csb")->getChildrenCount(), 1u);

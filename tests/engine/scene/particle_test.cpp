@@ -85,7 +85,7 @@ TEST_F(ParticleTest, AMissingOrMalformedFileGivesAnInactiveSystem) {
         run(ps, 0.2);
         EXPECT_FALSE(ps->isActive());
         EXPECT_EQ(ps->getParticleCount(), 0u);
-        EXPECT_TRUE(logHas("E/", file));
+        EXPECT_TRUE(logHas(file == "nowhere.plist" ? "W/" : "E/", file));  // missing: a lenient run warns
     }
 }
 

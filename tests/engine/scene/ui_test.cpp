@@ -58,7 +58,7 @@ TEST_F(UiTest, LabelRendersItsText) {
 
     Label* missing = Label::createWithTTF("x", "fonts/none.ttf", 18);
     EXPECT_EQ(missing->getContentSize(), Size(0, 0));
-    EXPECT_TRUE(logHas("E/", "fonts/none.ttf"));
+    EXPECT_TRUE(logHas("W/", "fonts/none.ttf"));  // a lenient run warns
 }
 
 TEST_F(UiTest, BarFillsFromTheLeftAndProgressToDrivesIt) {

@@ -1,18 +1,45 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/audio.h"
+#include "engine/csb.h"
 #include "engine/director.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "temp_dir.h"
 
 using engine::AudioEngine;
 
+// Sounds are found through the search path: the tests' sounds lie in a folder of their own.
 class AudioTest : public ::testing::Test {
 protected:
-    void SetUp() override { AudioEngine::destroyInstance(); }
+    void SetUp() override {
+        engine::Platform::instance().resetProcess();
+        for (const char* name : {"welcome.mp3", "sounds/welcome.mp3", "click.mp3", "sounds/click.mp3", "pop.wav",
+                                 "a.mp3", "b.mp3"})
+            sounds_.write(name, "");
+        oldRoot_ = engine::FileUtils::instance()->getResourceRoot();
+        engine::FileUtils::instance()->setResourceRoot(sounds_.path());
+        engine::Log::instance().setEcho(false);
+        engine::Log::instance().clear();
+    }
     void TearDown() override {
+        engine::CSLoader::resetStrict();
+        engine::FileUtils::instance()->setResourceRoot(oldRoot_);
         AudioEngine::destroyInstance();
-        engine::Director::destroyInstance();
+        engine::Platform::instance().resetProcess();
     }
     static AudioEngine& audio() { return *AudioEngine::instance(); }
+    static size_t logLinesWith(const std::string& start, const std::string& text) {
+        size_t n = 0;
+        for (const std::string& line : engine::Log::instance().lines())
+            n += line.rfind(start, 0) == 0 && line.find(text) != std::string::npos;
+        return n;
+    }
+    testing_support::TempDir sounds_;
+    std::string oldRoot_;
 };
 
 TEST_F(AudioTest, TheRecorderAnswersWithoutADevice) {
@@ -96,4 +123,42 @@ TEST_F(AudioTest, CallsGoToTheInstalledDeviceAndAreStillRecorded) {
                                                 "stop 77", "stop all", "stop music"}));
     EXPECT_EQ(audio().calls().size(), 8u);
     EXPECT_EQ(audio().calls()[2].id, 77u);
+}
+
+// A sound the search path does not find plays nothing: neither the device nor the record hears it,
+// as a player hears nothing. Missing music stops the music that played, as the device does.
+TEST_F(AudioTest, AMissingSoundPlaysNothingAndIsSaidOnceInALenientRun) {
+    std::vector<std::string> device;
+    audio().setBackend(std::make_unique<FakeDevice>(&device));
+    audio().playBackgroundMusic("a.mp3");
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(audio().playEffect("sounds/gone.mp3"), AudioEngine::kNoEffect);
+        audio().playBackgroundMusic("gone-music.mp3");
+    }
+    EXPECT_EQ(device, (std::vector<std::string>{"music a.mp3 loop", "stop music", "stop music", "stop music"}));
+    for (const engine::AudioCall& call : audio().calls())
+        EXPECT_TRUE(call.op == "stopMusic" || call.file == "a.mp3") << call.op << " " << call.file;
+    EXPECT_EQ(logLinesWith("W/engine: ", "sound \"sounds/gone.mp3\" is not found in the search path"), 1u);
+    EXPECT_EQ(logLinesWith("W/engine: ", "music \"gone-music.mp3\" is not found in the search path"), 1u);
+
+    engine::Platform::instance().resetProcess();  // a new run says it again
+    audio().playEffect("sounds/gone.mp3");
+    EXPECT_EQ(logLinesWith("W/engine: ", "sounds/gone.mp3"), 2u);
+}
+
+TEST_F(AudioTest, AMissingSoundStopsAStrictRunNamingTheFile) {
+    engine::CSLoader::setStrict(true);
+    for (const bool music : {false, true}) {
+        try {
+            if (music) audio().playBackgroundMusic("gone-music.mp3");
+            else audio().playEffect("sounds/gone.mp3");
+            ADD_FAILURE() << "no stop";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(music ? "\"gone-music.mp3\"" : "\"sounds/gone.mp3\""),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_TRUE(audio().calls().empty());
+    EXPECT_EQ(audio().playEffect("sounds/click.mp3"), 1u) << "a sound that is there plays";
 }

@@ -109,6 +109,8 @@ TEST_F(PlatformTest, SettingsFallBackUntilSet) {
 TEST_F(PlatformTest, AProcessResetRunsTheHooksNewestFirstAndEndsTheServicesState) {
     testing_support::TempDir data;
     engine::FileUtils::instance()->setWritablePath(data.path());
+    engine::FileUtils::instance()->setResourceRoot(data.path());  // where the music is found
+    data.write("welcome.mp3", "");
     engine::UserDefault::instance()->setIntegerForKey("levelCount", 2);
     engine::AudioEngine::instance()->playBackgroundMusic("welcome.mp3");
     engine::Director::instance()->mainLoop(1.0);
