@@ -38,6 +38,18 @@ void BM_FrameUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameUpdate)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
+// One plain action a node, so that the figure is the engine's: glibc tidies many small freed
+// objects in one go once a large block is freed, which only the large scene's teardown does itself.
+Scene* sceneOfMovingNodes(int nodes) {
+    Scene* scene = Scene::create();
+    for (int i = 0; i < nodes; ++i) {
+        Node* n = Node::create();
+        n->runAction(MoveBy::create(10.0, Vec2(50, 30)));
+        scene->addChild(n);
+    }
+    return scene;
+}
+
 // A scene going away: every node's clean-up stops its own actions, so the whole teardown should
 // grow with the number of nodes, not with its square.
 void BM_SceneTeardown(benchmark::State& state) {
@@ -45,7 +57,7 @@ void BM_SceneTeardown(benchmark::State& state) {
     Director* director = Director::instance();
     for (auto _ : state) {
         state.PauseTiming();
-        director->runWithScene(buildScene(int(state.range(0))));
+        director->runWithScene(sceneOfMovingNodes(int(state.range(0))));
         director->mainLoop(kFrame);
         director->replaceScene(Scene::create());
         state.ResumeTiming();
