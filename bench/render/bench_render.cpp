@@ -118,17 +118,46 @@ void fillBoxes(SDL_Renderer* r, const std::vector<BoxRecorder::Box>& boxes) {
     SDL_RenderPresent(r);
 }
 
+// The video driver for a real window: the user's SDL_VIDEODRIVER, else the display's own. With no
+// display SDL would fall back to its offscreen driver (after libwayland's complaints on stderr) and
+// this case would time that instead.
+std::string windowDriver() {
+    if (const char* chosen = SDL_getenv("SDL_VIDEODRIVER"); chosen && *chosen) return chosen;
+    if (const char* x = SDL_getenv("DISPLAY"); x && *x) return "x11";
+    if (const char* wayland = SDL_getenv("WAYLAND_DISPLAY"); wayland && *wayland) return "wayland";
+    return "";
+}
+
+bool isWindowless(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
 struct Window {
     Window() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        const std::string driver = windowDriver();
+        if (driver.empty()) {
+            whyNot = "no display (DISPLAY and WAYLAND_DISPLAY unset); run it under xvfb-run";
+            return;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            whyNot = std::string("no video driver for a window: ") + SDL_GetError();
+            return;
+        }
+        initialised = true;
+        if (isWindowless(SDL_GetCurrentVideoDriver())) {
+            whyNot = std::string("SDL's video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows no window";
+            return;
+        }
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);  // as the game's window
         window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 640, 0);
+        if (!window) whyNot = std::string("no window: ") + SDL_GetError();
     }
     ~Window() {
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (initialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     SDL_Window* window = nullptr;
+    std::string whyNot;  // when there is no window
+    bool initialised = false;
 };
 
 double secondsSince(Uint64 start) {
@@ -138,14 +167,17 @@ double secondsSince(Uint64 start) {
 // Goal: the room behind its entry banner (the busiest frame a player sees), drawn and presented in a
 // window, within 1.2x of a blended fill of the same boxes presented in the same window.
 void roomBehindBannerAgainstFill(benchmark::State& state) {
+    Window win;
+    if (!win.window) {
+        state.SkipWithError(("skipped, no window: " + win.whyNot).c_str());
+        return;
+    }
     harness::Game game;
     game.launch();
     Director::instance()->replaceScene(GamePlaySceneLevel1::createScene());
     game.advance(1.5);  // in, with the banner come down over it
-    if (!game.find("BigBannerPromotion")) state.SkipWithError("the room's banner is not up");
-    Window win;
-    if (!win.window) {
-        state.SkipWithError("no video driver for a window");
+    if (!game.find("BigBannerPromotion")) {
+        state.SkipWithError("the room's banner is not up");
         return;
     }
     auto renderer = SdlRenderer::createForWindow(win.window);

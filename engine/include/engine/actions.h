@@ -2,6 +2,7 @@
 // sequence hands the time an action did not use on to its next action.
 #pragma once
 #include <functional>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -296,21 +297,24 @@ public:
     // Marks the start of a frame: actions added from now on are first stepped by the next frame's
     // update. Without a mark, update() itself is the frame boundary.
     void beginFrame();
+    ActionManager();
     ~ActionManager();
 
 private:
     struct Entry;
-    std::vector<Entry*> entries_;
-    std::unordered_map<const Node*, Entry*> byTarget_;
+    // Targets in the order they got their first action, which is the stepping order. A list, so
+    // that an entry leaves in constant time and entries added by a call-back do not move the others.
+    std::list<Entry> entries_;
+    std::unordered_map<const Node*, std::list<Entry>::iterator> byTarget_;
+    std::vector<Entry*> dirty_;  // entries holding stopped actions, waiting for purge()
     Entry* find(const Node* target) const;
     Entry* findOrAdd(Node* target, bool paused);
     void stopRecord(Entry* e, size_t index);
-    void purge();  // frees finished actions and empty entries once no step is under way
+    void purge();  // frees stopped actions and empty entries once no step is under way
     uint64_t generation_ = 1;
     bool frameMarked_ = false;
     bool updating_ = false;
     bool purging_ = false;
-    bool garbage_ = false;  // some action or entry waits for purge()
 };
 
 }  // namespace engine

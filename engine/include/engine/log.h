@@ -72,18 +72,55 @@ void logInfoOnce(const char* condition, const char* fmt, ...) __attribute__((for
 // A warning said every time: "W/<tag>: text".
 void logWarn(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// A source path as the repository names it: this header's own path says where the repository is.
+inline const char* repositoryPath(const char* file) {
+    constexpr std::string_view self = __FILE__;
+    constexpr std::string_view fromRoot = "engine/include/engine/log.h";
+    if (!self.ends_with(fromRoot)) return file;
+    const std::string_view root = self.substr(0, self.size() - fromRoot.size());
+    return std::string_view(file).starts_with(root) ? file + root.size() : file;
+}
+
+// Where a requirement check stands in the sources.
+struct CheckSite {
+    const char* condition;
+    const char* file;
+    int line;
+};
+
+inline std::string checkText(const char* fmt, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, fmt, args);
+    return text;
+}
+
+inline bool failedCheckWith(bool strict, const std::string& text) {
+    logError("%s", text.c_str());
+    if (strict) throw std::runtime_error(text);
+    return false;
+}
+
 // What a failed requirement check does: the error line "E/engine: text", and in strict mode the
 // same text thrown. False, so that a lenient caller goes on with a safe default.
 inline bool failedCheck(bool strict, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 inline bool failedCheck(bool strict, const char* fmt, ...) {
-    char text[512];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
+    const std::string text = checkText(fmt, args);
     va_end(args);
-    logError("%s", text);
-    if (strict) throw std::runtime_error(text);
-    return false;
+    return failedCheckWith(strict, text);
+}
+
+// The same for ENGINE_CHECK, which adds what failed and where after the caller's text, as it
+// stands: "text; check failed: condition (file:line)".
+inline bool failedCheck(bool strict, const CheckSite& site, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+inline bool failedCheck(bool strict, const CheckSite& site, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const std::string text = checkText(fmt, args);
+    va_end(args);
+    return failedCheckWith(strict, text + "; check failed: " + site.condition + " (" + repositoryPath(site.file) +
+                                       ":" + std::to_string(site.line) + ")");
 }
 
 }  // namespace engine
@@ -92,5 +129,6 @@ inline bool failedCheck(bool strict, const char* fmt, ...) {
 // where it is first used (in the middle of a touch). Logs, and throws in strict mode, on the switch
 // requireChild uses (so the caller includes engine/csb.h); true when the condition holds.
 //   if (!ENGINE_CHECK(k >= 1 && k <= 5, "no work panel %d", k)) k = 1;
-#define ENGINE_CHECK(condition, ...) \
-    (static_cast<bool>(condition) || ::engine::failedCheck(::engine::CSLoader::isStrict(), __VA_ARGS__))
+#define ENGINE_CHECK(condition, ...)                                                                  \
+    (static_cast<bool>(condition) ||                                                                  \
+     ::engine::failedCheck(::engine::CSLoader::isStrict(), {#condition, __FILE__, __LINE__}, __VA_ARGS__))

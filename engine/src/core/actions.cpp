@@ -1,3 +1,12 @@
+// The actions, in file order (the manager that runs them is actions_manager.cpp):
+//   helpers                          the finishing epsilon, autoreleased, lerps, retainedParts
+//   base classes                     Action, ActionInterval (elapsed time, t in 0..1), ActionInstant
+//   instants                         DelayTime, CallFunc, Show, Hide, RemoveSelf
+//   composites                       Sequence, Spawn, Repeat, RepeatForever: each hands the time its
+//                                    part did not use on to the next part or round
+//   intervals                        MoveTo, MoveBy, ScaleTo, FadeTo/In/Out, RotateBy, RotateTo, TintTo
+//   eases                            ActionEase around an interval; the curves: exponential, bounce,
+//                                    cubic, sine, elastic
 #include "engine/actions.h"
 
 #include <algorithm>

@@ -1,12 +1,11 @@
-#include <algorithm>
-
 #include "engine/actions.h"
 
 namespace engine {
 
 // An entry keeps its target and actions alive while they run, so that a call-back may stop,
 // remove or release anything (its own node included) without pulling the ground from under the
-// step in progress. Stopped actions are only released by purge(), outside of any step.
+// step in progress. Stopped actions are only released by purge(), outside of any step, and only
+// the entries that hold some are visited: stopping one node's actions costs what that node holds.
 struct ActionManager::Entry {
     struct Record {
         Action* action;
@@ -17,7 +16,10 @@ struct ActionManager::Entry {
     std::vector<Record> records;
     size_t liveCount = 0;
     bool paused = false;
+    bool dirty = false;  // listed in dirty_
 };
+
+ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     updating_ = false;
@@ -26,18 +28,17 @@ ActionManager::~ActionManager() {
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
     auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    return it == byTarget_.end() ? nullptr : &*it->second;
 }
 
 ActionManager::Entry* ActionManager::findOrAdd(Node* target, bool paused) {
     if (Entry* e = find(target)) return e;
-    auto* e = new Entry();
-    e->target = target;
-    e->paused = paused;
     target->retain();
-    entries_.push_back(e);
-    byTarget_[target] = e;
-    return e;
+    auto it = entries_.emplace(entries_.end());
+    it->target = target;
+    it->paused = paused;
+    byTarget_.emplace(target, it);
+    return &*it;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -56,7 +57,10 @@ void ActionManager::stopRecord(Entry* e, size_t index) {
     if (!r.live) return;
     r.live = false;
     --e->liveCount;
-    garbage_ = true;
+    if (!e->dirty) {
+        e->dirty = true;
+        dirty_.push_back(e);
+    }
     r.action->stop();
 }
 
@@ -119,10 +123,10 @@ void ActionManager::update(double dt) {
     frameMarked_ = false;
     const uint64_t current = generation_;
     updating_ = true;
-    // Entries and records may be appended by call-backs; index access stays valid, and those new
-    // ones carry the current generation, so they wait for the next frame.
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry* e = entries_[i];
+    // Entries and records may be appended by call-backs; list iterators and record indexes stay
+    // valid, and those new ones carry the current generation, so they wait for the next frame.
+    for (Entry& entry : entries_) {
+        Entry* e = &entry;
         for (size_t j = 0; j < e->records.size() && !e->paused; ++j) {
             if (!e->records[j].live || e->records[j].generation >= current) continue;
             Action* action = e->records[j].action;
@@ -135,29 +139,28 @@ void ActionManager::update(double dt) {
 }
 
 void ActionManager::removeAll() {
-    for (Entry* e : entries_)
-        for (size_t i = 0; i < e->records.size(); ++i) stopRecord(e, i);
+    for (Entry& e : entries_)
+        for (size_t i = 0; i < e.records.size(); ++i) stopRecord(&e, i);
     purge();
 }
 
 void ActionManager::purge() {
-    if (updating_ || purging_ || !garbage_) return;
+    if (updating_ || purging_ || dirty_.empty()) return;
     purging_ = true;
-    garbage_ = false;
     std::vector<Ref*> released;
-    for (Entry*& e : entries_) {
-        auto dead = std::stable_partition(e->records.begin(), e->records.end(),
-                                          [](const Entry::Record& r) { return r.live; });
-        for (auto it = dead; it != e->records.end(); ++it) released.push_back(it->action);
-        e->records.erase(dead, e->records.end());
+    for (Entry* e : dirty_) {
+        e->dirty = false;
+        for (const auto& r : e->records)
+            if (!r.live) released.push_back(r.action);
+        std::erase_if(e->records, [](const Entry::Record& r) { return !r.live; });
         if (e->records.empty()) {
-            byTarget_.erase(e->target);
             released.push_back(e->target);
-            delete e;
-            e = nullptr;
+            auto it = byTarget_.find(e->target);
+            entries_.erase(it->second);
+            byTarget_.erase(it);
         }
     }
-    entries_.erase(std::remove(entries_.begin(), entries_.end(), nullptr), entries_.end());
+    dirty_.clear();
     purging_ = false;
     // Releasing may destroy nodes, whose destructors come back here: the structures are already
     // consistent.

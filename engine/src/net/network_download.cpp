@@ -1,7 +1,16 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 
 #include "curl_worker.h"
 #include "main_thread_link.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/network.h"
 
@@ -10,6 +19,47 @@ namespace engine::network {
 namespace {
 
 enum DownloadError { kNetworkError = 1, kFileError = 2 };
+
+constexpr std::string_view kPartialMark = ".download";
+
+// "<name>.download<digits>": what a task writes beside its target until the file is complete.
+bool isPartialFileName(std::string_view name) {
+    const size_t mark = name.rfind(kPartialMark);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view digits = name.substr(mark + kPartialMark.size());
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A task holds a lock on its partial file while it writes: a file nobody holds was left by a run
+// that was killed, and a file held belongs to a download under way (maybe another run's).
+void holdWhileWriting(FILE* file) {
+    if (file) (void)::flock(::fileno(file), LOCK_EX | LOCK_NB);
+}
+
+bool removeIfAbandoned(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Unlinked while still locked, so that the file found abandoned is the file removed.
+    const bool removed = abandoned && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// The partial files of the writable folder itself (not of its subfolders) that no task holds.
+void removeAbandonedPartialFiles(const std::string& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto& entry = *it;
+        std::error_code kind;
+        if (entry.is_symlink(kind) || !entry.is_regular_file(kind)) continue;
+        if (!isPartialFileName(entry.path().filename().string())) continue;
+        if (removeIfAbandoned(entry.path()))
+            logTag("engine", "download: removed %s, left by a run that ended while downloading",
+                   printable(entry.path().string()).c_str());
+    }
+}
 
 // A picture being written: the temporary file beside its target.
 struct PartialFile {
@@ -52,6 +102,7 @@ Outcome finishFile(PartialFile& part, const DownloadTask& task, const net::Trans
 struct Downloader::Impl {
     Downloader* owner = nullptr;  // main thread only; null once the downloader is gone
     uint64_t nextTask = 1;
+    bool folderSwept = false;  // what killed runs left, removed before this downloader's first task
     std::unique_ptr<net::CurlWorker> worker = std::make_unique<net::CurlWorker>();
 
     // Runs on the main thread with the call-backs installed at that moment.
@@ -79,10 +130,15 @@ Downloader::~Downloader() {
 std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std::string& url,
                                                                         const std::string& storagePath,
                                                                         const std::string& identifier) {
+    if (!impl_->folderSwept) {
+        removeAbandonedPartialFiles(FileUtils::instance()->getWritablePath());
+        impl_->folderSwept = true;
+    }
     auto task = std::make_shared<const DownloadTask>(DownloadTask{identifier, url, storagePath});
     auto part = std::make_shared<PartialFile>();
-    part->tempPath = storagePath + ".download" + std::to_string(impl_->nextTask++);
+    part->tempPath = storagePath + std::string(kPartialMark) + std::to_string(impl_->nextTask++);
     part->file = std::fopen(part->tempPath.c_str(), "wb");
+    holdWhileWriting(part->file);
 
     auto transfer = std::make_unique<net::Transfer>();
     transfer->url = url;

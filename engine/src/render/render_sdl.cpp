@@ -1,3 +1,16 @@
+// The SDL renderer of the window and of headless screenshots (software either way), in file order:
+//   constants, packColor                  texture format, text cache size, offscreen texture budget
+//   SdlRendererImpl                       the class: its SDL renderer and target, texture and text caches
+//   createForWindow, createOffscreen      making one (window: keeps undrawn textures 120 frames;
+//                                         offscreen: a 4 MiB texture budget); constructor, destructor
+//   targetWidth ... present               a frame: target size, the director's scene or one tree,
+//                                         exact-fit scale, begin, end, present
+//   readPixels, savePNG                   the frame read back (screenshots, golden pictures)
+//   toTarget, fillQuad                    design space (y up) to target pixels; a textured quad
+//   textureFor ... releaseTexturesIf      the texture cache: upload in bands, last drawn, the budget
+//   drawTexture ... drawRect              pictures (upright ones blitted, turned ones as quads, those out
+//                                         of view skipped), boxes filled or outlined
+//   font, textTexture, drawText           labels: fonts by size, cached text textures
 #include "engine/render_sdl.h"
 
 #include <SDL.h>

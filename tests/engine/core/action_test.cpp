@@ -1,4 +1,6 @@
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/actions.h"
@@ -180,6 +182,90 @@ TEST_F(ActionTest, StopByTagAndStopOneAction) {
     node->stopAction(a);
     frames(30);
     EXPECT_EQ(node->getPosition(), Vec2(0, 0));
+}
+
+TEST_F(ActionTest, NodesStepInTheOrderOfTheirFirstActionAndARestartedOneJoinsTheEnd) {
+    std::string order;
+    auto tick = [&](char c) { return RepeatForever::create(CallFunc::create([&order, c] { order += c; })); };
+    Node* b = Node::create();
+    Node* c = Node::create();
+    scene->addChild(b);
+    scene->addChild(c);
+    node->runAction(tick('a'));
+    b->runAction(tick('b'));
+    c->runAction(tick('c'));
+    frames(1);
+    b->stopAllActions();
+    b->runAction(tick('b'));
+    frames(1);
+    EXPECT_EQ(order, "abcacb");
+}
+
+TEST_F(ActionTest, StoppingSomeNodesLeavesTheOthersOnTime) {
+    std::vector<Node*> nodes{node};
+    for (int i = 1; i < 5; ++i) {
+        nodes.push_back(Node::create());
+        scene->addChild(nodes.back());
+    }
+    std::vector<int> firedAt(nodes.size(), 0);
+    int frame = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Action* a = nodes[i]->runAction(
+            Sequence::create(DelayTime::create(0.2), CallFunc::create([&, i] { firedAt[i] = frame; })));
+        a->setTag(9);
+        nodes[i]->runAction(MoveBy::create(1.0, Vec2(30, 0)));
+    }
+    for (frame = 1; frame <= 2; ++frame) frames(1);
+    nodes[1]->stopAllActions();
+    nodes[3]->stopActionByTag(9);
+    for (; frame <= 30; ++frame) frames(1);
+    EXPECT_EQ(firedAt, (std::vector<int>{6, 0, 6, 0, 6}));
+    EXPECT_NEAR(nodes[3]->getPositionX(), 30, 1e-3);  // its other action ran on
+    EXPECT_NEAR(nodes[1]->getPositionX(), 2, 1e-3);  // stopped after two frames of its move
+    for (Node* n : nodes) EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, ACallBackMayStopAndRestartItsNodeAndALaterOne) {
+    Node* later = Node::create();
+    scene->addChild(later);
+    std::vector<std::string> log;
+    auto say = [&](const char* what) { return CallFunc::create([&log, what] { log.push_back(what); }); };
+    node->runAction(Sequence::create(CallFunc::create([&] {
+                                         log.push_back("first");
+                                         node->stopAllActions();
+                                         node->runAction(say("own restart"));
+                                         later->stopAllActions();
+                                         later->runAction(say("later restart"));
+                                     }),
+                                     say("dropped")));
+    later->runAction(Sequence::create(DelayTime::create(0.0), say("later dropped")));
+    frames(1);
+    EXPECT_EQ(log, std::vector<std::string>{"first"});  // the restarted ones wait for the next frame
+    frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "own restart", "later restart"}));
+}
+
+TEST_F(ActionTest, ReleasingStoppedActionsMayStopOtherNodes) {
+    // What a call-back holds is let go when its action is released; letting go may stop more.
+    struct StopsOnRelease {
+        Node* other;
+        ~StopsOnRelease() { other->stopAllActions(); }
+    };
+    Node* other = Node::create();
+    Node* bystander = Node::create();
+    scene->addChild(other);
+    scene->addChild(bystander);
+    int fired = 0;
+    auto guard = std::make_shared<StopsOnRelease>(StopsOnRelease{other});
+    node->runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([guard] {})));
+    guard.reset();
+    other->runAction(Sequence::create(DelayTime::create(0.2), CallFunc::create([&] { ++fired; })));
+    bystander->runAction(Sequence::create(DelayTime::create(0.2), CallFunc::create([&] { fired += 10; })));
+    frames(1);
+    node->removeFromParent();  // under ASan this also proves no use after free
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    frames(10);
+    EXPECT_EQ(fired, 10);
 }
 
 }  // namespace

@@ -40,11 +40,30 @@ std::vector<fs::path> filesIn(const fs::path& dir, const std::string& extension 
     return files;
 }
 
-std::string testName(const fs::path& path) {
-    std::string name = path.filename().string();
+std::string testName(std::string name) {
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
+}
+
+// A case the fuzzer found is named by its kind and the first digits of its hash
+// ("picture1_crash_04aed3e7748a"); where two would share a name, both keep the whole file name.
+constexpr size_t kHashDigitsShown = 12;
+
+std::string shortCaseName(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const size_t dash = name.rfind('-');
+    const bool hashed = dash != std::string::npos && name.size() - dash - 1 > kHashDigitsShown &&
+                        std::all_of(name.begin() + std::ptrdiff_t(dash + 1), name.end(),
+                                    [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return testName(hashed ? name.substr(0, dash + 1 + kHashDigitsShown) : name);
+}
+
+std::string caseName(const fs::path& path, const std::vector<fs::path>& cases) {
+    const std::string name = shortCaseName(path);
+    const auto sharing = std::count_if(cases.begin(), cases.end(),
+                                       [&](const fs::path& other) { return shortCaseName(other) == name; });
+    return sharing == 1 ? name : testName(path.filename().string());
 }
 
 size_t logLinesMentioning(const std::string& text) {
@@ -90,8 +109,10 @@ TEST_P(HostilePicture, IsRefusedOrDecodedWithinTheLimitAloneAndThroughASprite) {
     EXPECT_EQ(texture->pixels().size(), size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(FoundByFuzzing, HostilePicture, ::testing::ValuesIn(filesIn(PICTURE_REGRESSIONS)),
-                         [](const auto& info) { return testName(info.param); });
+const std::vector<fs::path> kFoundByFuzzing = filesIn(PICTURE_REGRESSIONS);
+
+INSTANTIATE_TEST_SUITE_P(FoundByFuzzing, HostilePicture, ::testing::ValuesIn(kFoundByFuzzing),
+                         [](const auto& info) { return caseName(info.param, kFoundByFuzzing); });
 
 // ---------------------------------------------------------------- formats the game never uses
 

@@ -154,3 +154,30 @@ TEST_F(DownloaderTest, ProcessResetWhileDownloadingPostsNothingIntoTheOldDirecto
     local.reset();
     EXPECT_EQ(nettest::readFile(target), "slow") << "the finished file itself is complete";
 }
+
+TEST_F(DownloaderTest, ItsFirstTaskRemovesOnlyThePartialFilesKilledRunsLeft) {
+    // A run killed while it downloaded leaves its partial files, empty and held by nobody.
+    const std::vector<std::string> leftByKilledRuns = {"pic.jpg.download1", "m3.jpg.download12", "x.download.download7"};
+    const std::vector<std::string> others = {"pic.jpg.download", "pic.jpg.downloadX", "pic.jpg.download1x",
+                                             "notes.download2.txt", ".download3", "pic.jpg"};
+    for (const auto& name : leftByKilledRuns) std::ofstream{writable() + name};
+    for (const auto& name : others) std::ofstream(writable() + name, std::ios::app) << "kept";
+    std::filesystem::create_directories(writable() + "cache.download4");
+    std::filesystem::create_directories(writable() + "sub");
+    std::ofstream{writable() + "sub/pic.jpg.download5"};
+
+    downloader.createDownloadFileTask(server.base() + "/slow.jpg", writable() + "other.jpg");
+    for (const auto& name : leftByKilledRuns) EXPECT_FALSE(std::filesystem::exists(writable() + name)) << name;
+    for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(writable() + name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(writable() + "cache.download4"));
+    EXPECT_TRUE(std::filesystem::exists(writable() + "sub/pic.jpg.download5"));
+
+    // Another run starting on the folder meanwhile leaves the download under way alone.
+    Downloader second;
+    bool secondDone = false;
+    second.onFileTaskSuccess = [&](const DownloadTask&) { secondDone = true; };
+    second.createDownloadFileTask(server.base() + "/pic.jpg", writable() + "third.jpg");
+    ASSERT_TRUE(nettest::pumpUntil([&] { return finished(1) && secondDone; }));
+    EXPECT_EQ(successes, std::vector<std::string>{writable() + "other.jpg"});
+    EXPECT_EQ(nettest::readFile(writable() + "other.jpg"), "slow");
+}
