@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "store_fixture.h"
@@ -21,6 +23,28 @@ bool logMentions(const std::string& text) {
     for (const auto& line : engine::Log::instance().lines())
         if (line.rfind("E/engine: ", 0) == 0 && line.find(text) != std::string::npos) return true;
     return false;
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::seconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The store's checkpoints have caught up with its WAL, as far as they are asked for: the WAL's
+// index (the "-shm" file) counts its last frame at byte 16 and the frames copied back at byte 96,
+// and a commit leaving fewer than SQLite's threshold of 1000 frames asks for no checkpoint.
+bool checkpointsCaughtUp(const std::string& store) {
+    std::ifstream index(store + "-shm", std::ios::binary);
+    char header[100] = {};
+    if (!index.read(header, sizeof header)) return true;
+    uint32_t lastFrame = 0, copied = 0;
+    std::memcpy(&lastFrame, header + 16, sizeof lastFrame);
+    std::memcpy(&copied, header + 96, sizeof copied);
+    return lastFrame < 1000 || copied == lastFrame;
 }
 
 }  // namespace
@@ -329,7 +353,7 @@ TEST_F(StoreTest, TheWalIsReusedBetweenBurstsOfWrites) {
     constexpr int kBursts = 10, kBurst = 2000;  // one WAL frame (4 KiB) a write: 80 MB if never reused
     for (int i = 0; i < kBursts * kBurst; ++i) {
         s.setIntegerForKey("key" + std::to_string(i % 64), i);
-        if (i % kBurst == kBurst - 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (i % kBurst == kBurst - 1) waitFor([&] { return checkpointsCaughtUp(storePath()); }, std::chrono::seconds(10));
     }
     EXPECT_LT(std::filesystem::file_size(storePath() + "-wal"), 30u << 20);
     EXPECT_EQ(reopen().getIntegerForKey("key" + std::to_string((kBursts * kBurst - 1) % 64), 0), kBursts * kBurst - 1);
