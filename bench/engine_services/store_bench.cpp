@@ -80,8 +80,9 @@ void BM_StoreWriteInt(benchmark::State& state) {
     timeWrites(state, [](engine::UserDefault& s, const std::string& key, int i) { s.setIntegerForKey(key, i); });
 }
 
+// Each write changes its key's value: the key written at i is written next at i + 64.
 void BM_StoreWriteBool(benchmark::State& state) {
-    timeWrites(state, [](engine::UserDefault& s, const std::string& key, int i) { s.setBoolForKey(key, i & 1); });
+    timeWrites(state, [](engine::UserDefault& s, const std::string& key, int i) { s.setBoolForKey(key, (i / 64) & 1); });
 }
 
 void BM_StoreWriteString(benchmark::State& state) {
