@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "store_lock.h"
 #include "store_queue.h"
 #include "store_sqlite.h"
 
@@ -26,6 +28,8 @@ std::mutex g_instanceMutex;
 std::unique_ptr<UserDefault> g_instance;
 
 constexpr const char* kStoreFileName = "UserDefault.sqlite";
+// Beside the store: the run that holds its lock owns the store (see store_lock.h).
+constexpr const char* kLockFileSuffix = "-lock";
 
 // One row per key: the value's kind and the value (an integer for bool and int, text for string).
 // The kind's check is written with comparisons: an IN list would build a temporary index at every
@@ -46,6 +50,7 @@ const std::string kRebuildWithComparisons = "BEGIN IMMEDIATE; CREATE TABLE " + t
                                             " DROP TABLE data; ALTER TABLE data_rebuilt RENAME TO data; COMMIT";
 
 using store_sqlite::exec;
+using store_sqlite::kBusyWaitMs;
 using store_sqlite::Kind;
 using store_sqlite::kindName;
 using store_sqlite::Statement;
@@ -191,7 +196,7 @@ private:
             sqlite3_close(db);
             return;
         }
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
         exec(db, "PRAGMA synchronous=NORMAL", nullptr);
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
@@ -248,6 +253,8 @@ bool copyReadOnly(const std::string& file, sqlite3* into, std::string* why) {
         int rc = sqlite3_open_v2((uriOf(file) + params).c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                  nullptr);
         if (rc == SQLITE_OK) {
+            // The run that owns the file may be opening it, checkpointing or closing it.
+            sqlite3_busy_timeout(source, kBusyWaitMs);
             sqlite3_backup* backup = sqlite3_backup_init(into, "main", source, "main");
             rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(into);
             if (backup) sqlite3_backup_finish(backup);
@@ -281,6 +288,7 @@ private:
 
 struct UserDefault::Impl {
     std::string path;
+    store_lock::OwnerLock owner;  // held while this run writes the file
     // One connection, its statements reused: one caller at a time. Recursive so that a
     // transaction's thread goes on using the store while it holds it.
     std::recursive_mutex mutex;
@@ -292,7 +300,11 @@ struct UserDefault::Impl {
     std::unique_ptr<store_queue::WriteQueue> queue;  // a file's store only
     int transactionDepth = 0;
 
-    ~Impl() { close(); }
+    // The lock last: no other run starts on the file before its last connection has closed.
+    ~Impl() {
+        close();
+        owner.release();
+    }
 
     void close() {
         queue.reset();  // applies what is queued, from its own connection
@@ -306,13 +318,17 @@ struct UserDefault::Impl {
         db = nullptr;
     }
 
-    enum class Opened { Ok, Damaged, ReadOnly, Failed };
+    enum class Opened { Ok, Damaged, ReadOnly, Busy, Failed };
 
     static bool isDamage(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT; }
+    // Another connection's lock, which SQLite does not always wait out: a connection that reads and
+    // would then write gets it at once where waiting could deadlock (the switch to WAL beside
+    // another writer).
+    static bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
     // Opens the file and checks it is a store of ours; on failure says why and leaves nothing open.
     // Damaged: the file is not a sound store of ours. ReadOnly: SQLite could open it for reading
-    // only. Failed: it could not be used right now.
+    // only. Busy: another connection's lock stood in the way. Failed: it could not be used.
     Opened tryOpen(const std::string& file, std::string* why) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
@@ -326,10 +342,10 @@ struct UserDefault::Impl {
             close();
             return Opened::ReadOnly;
         }
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
         if (!isSoundStore(why, &rc)) {
             close();
-            return rc == SQLITE_OK || isDamage(rc) ? Opened::Damaged : Opened::Failed;
+            return rc == SQLITE_OK || isDamage(rc) ? Opened::Damaged : isBusy(rc) ? Opened::Busy : Opened::Failed;
         }
         // WAL with synchronous=NORMAL: a commit is in the OS's hands when the write returns, which
         // is all a killed process needs (a power cut may lose the last writes, never the file).
@@ -337,11 +353,12 @@ struct UserDefault::Impl {
         if (rc != SQLITE_OK || (mode != "wal" && file != ":memory:")) {
             *why = "cannot switch to WAL (" + (rc != SQLITE_OK ? std::string(sqlite3_errstr(rc)) : mode) + ")";
             close();
-            return rc == SQLITE_READONLY ? Opened::ReadOnly : Opened::Failed;
+            return rc == SQLITE_READONLY ? Opened::ReadOnly : isBusy(rc) ? Opened::Busy : Opened::Failed;
         }
         if (!prepare(why)) {
+            rc = sqlite3_errcode(db);
             close();
-            return Opened::Failed;
+            return isBusy(rc) ? Opened::Busy : Opened::Failed;
         }
         if (file != ":memory:") {
             checkpointInTheBackground(file);
@@ -420,15 +437,20 @@ struct UserDefault::Impl {
 
     void open() {
         std::string why;
-        Opened result = tryOpen(path, &why);
-        if (result == Opened::Ok) return;
-        if (result == Opened::Damaged) {
-            setAsideAndStartEmpty(why);
-            if (db) return;
+        const store_lock::Ownership ownership = owner.take(path + kLockFileSuffix, &why);
+        if (ownership == store_lock::Ownership::Owned) {
+            const Opened result = openWaitingOutBriefLocks(&why);
+            if (result == Opened::Ok) return;
+            if (result == Opened::Damaged) {
+                setAsideAndStartEmpty(why);
+                if (db) return;
+            }
         }
+        // The values the file holds are the player's; only this run's changes are lost. The run that
+        // owns the folder may not have made the file yet.
         std::error_code noFile;
-        if (std::filesystem::exists(path, noFile) && openCopy(&why)) {
-            // The values the file holds are the player's; only this run's changes are lost.
+        const bool exists = std::filesystem::exists(path, noFile);
+        if (exists ? openCopy(&why) : (ownership == store_lock::Ownership::OwnedByAnotherRun && openEmpty())) {
             logError("cannot write the store file %s (%s); its values are read, and changes last only until the "
                      "game ends",
                      path.c_str(), why.c_str());
@@ -440,6 +462,19 @@ struct UserDefault::Impl {
                  why.c_str());
         why.clear();
         tryOpen(":memory:", &why);
+    }
+
+    Opened openWaitingOutBriefLocks(std::string* why) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWaitMs);
+        Opened result;
+        while ((result = tryOpen(path, why)) == Opened::Busy && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return result;
+    }
+
+    bool openEmpty() {
+        std::string why;
+        return tryOpen(":memory:", &why) == Opened::Ok;
     }
 
     // An in-memory store holding a copy of the file's values; the file is never written.

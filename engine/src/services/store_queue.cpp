@@ -401,13 +401,12 @@ void WriteQueue::run() {
     sqlite3* db = nullptr;
     Appliers appliers;
     std::string why;
+    // The busy wait first: preparing reads the schema, which another's brief lock may hold up.
     const bool opened =
         sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, store_sqlite::kBusyWaitMs) == SQLITE_OK &&
         exec(db, "PRAGMA synchronous=NORMAL", &why) && appliers.prepare(db);
-    if (opened) {
-        sqlite3_busy_timeout(db, 5000);
-        configure_(db);
-    }
+    if (opened) configure_(db);
     std::unique_lock<std::mutex> lock(mutex_);
     if (!opened) {
         logError("store %s: cannot open the connection that applies queued writes: %s; they stay queued",

@@ -359,6 +359,30 @@ TEST_F(StoreTest, TheWalIsReusedBetweenBurstsOfWrites) {
     EXPECT_EQ(reopen().getIntegerForKey("key" + std::to_string((kBursts * kBurst - 1) % 64), 0), kBursts * kBurst - 1);
 }
 
+// A plain SQLite connection of another program holds a write on the file, still in rollback mode,
+// as the store opens: SQLite refuses the switch to WAL at once there rather than wait. The store
+// waits the lock out and owns the file; nothing falls back to memory.
+TEST_F(StoreTest, AnotherConnectionsBriefWriteIsWaitedOutWhileTheStoreOpens) {
+    makeDatabase(storePath(),
+                 "CREATE TABLE data(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK(type = 'bool' OR"
+                 " type = 'int' OR type = 'string'), value NOT NULL) WITHOUT ROWID;");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO data VALUES('theirs', 'string', 'x')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread commitsSoon([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    store().setStringForKey("mine", "y");
+    commitsSoon.join();
+    sqlite3_close(other);
+    EXPECT_EQ(store().getStringForKey("theirs"), "x");
+    EXPECT_FALSE(logMentions(storePath())) << "no error on the way";
+    EXPECT_EQ(reopen().getStringForKey("mine"), "y");
+}
+
 // The kind's check of earlier files was an IN list, which costs every write a temporary index: such
 // a table is rebuilt once with the values it holds.
 TEST_F(StoreTest, AnEarlierFilesTableIsRebuiltWithItsValues) {
