@@ -66,7 +66,7 @@ public:
     struct Entry {
         std::string key, type, text;  // type: "bool", "int" or "string"; text as written by dumps
     };
-    std::vector<Entry> entries();  // sorted by key
+    std::vector<Entry> entries();  // sorted by key; the state of one moment, queued writes included
     // The value as checks write it: "true"/"false", a decimal, the string; "-" when never written.
     std::string valueAsText(const std::string& key);
     const std::string& path() const;

@@ -632,17 +632,25 @@ struct UserDefault::Impl {
         return step(upsert, key, false);
     }
 
-    // The table's rows, sorted by key as SQLite compares text, which is as std::string does.
+    // The table's rows, sorted by key as SQLite compares text, which is as std::string does. The
+    // table and the queue are read as of one moment: the statement's first step fixes the table's
+    // state for the whole listing, and the applier, which moves records from the queue to the
+    // table, waits until the queue is read too.
     std::vector<UserDefault::Entry> entries() {
-        std::vector<UserDefault::Entry> rows;
         sqlite3_stmt* st = list.get();
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (auto v = rowValue(st, 1)) rows.push_back({columnText(st, 0), kindName(v->kind), asText(*v)});
+        std::vector<std::pair<std::string, Stored>> queued;
+        {
+            Writing applierWaits = lockForWrite();
+            rc = sqlite3_step(st);
+            if (queue) queued = queue->newest();
         }
+        std::vector<UserDefault::Entry> rows;
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
+            if (auto v = rowValue(st, 1)) rows.push_back({columnText(st, 0), kindName(v->kind), asText(*v)});
         if (rc != SQLITE_DONE) logError("store %s: listing failed: %s", path.c_str(), sqlite3_errmsg(db));
         list.done();
-        return queue ? withQueued(std::move(rows), queue->newest()) : rows;
+        return withQueued(std::move(rows), std::move(queued));
     }
 
     // Both sorted by key; a queued value stands for the table's.

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "store_fixture.h"
 #include "store_ordinary_user.h"
@@ -122,6 +124,35 @@ TEST_F(StoreTest, ALargeBatchIsReadAtOnceAndTheWritesAfterItKeepTheirOrder) {
     EXPECT_EQ(queryText(storePath(), "SELECT count(*) FROM pending"), "0");
     EXPECT_EQ(queryText(storePath(), "SELECT type || ' ' || value FROM data WHERE key = 'k5'"), "int 55");
     expectAll(reopen(), "after reopening");
+}
+
+// What `dump store` shows while a large batch drains from the queue into the table: every key with
+// its latest value, whatever the applier moves meanwhile.
+TEST_F(StoreTest, EntriesShowOneStateWhileTheQueueDrains) {
+    constexpr int kNames = 30'000, kRounds = 6;
+    auto& s = store();
+    int listings = 0;
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        const std::string value = std::to_string(round);
+        UserDefault::Strings names;
+        for (int i = 0; i < kNames; ++i) names.add("name" + std::to_string(i), value);
+        s.setStringsForKeys(names);
+        std::atomic<bool> drained{false};
+        std::thread waiter([&] {
+            s.waitForQueuedWrites();
+            drained = true;
+        });
+        while (!drained && !HasFailure()) {
+            const auto entries = s.entries();
+            ++listings;
+            EXPECT_EQ(entries.size(), size_t{kNames}) << "round " << round;
+            const auto older =
+                std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.text != value; });
+            EXPECT_TRUE(older == entries.end()) << "round " << round << ": " << older->key << " shows " << older->text;
+        }
+        waiter.join();
+    }
+    EXPECT_GE(listings, kRounds) << "the listings ran while the queue drained";
 }
 
 // What a killed run left queued is applied at the next start, in order; a damaged chunk is named in
