@@ -162,10 +162,12 @@ std::string setAside(const std::string& path) {
 
 // Copies the WAL back into the file from a connection of its own on a thread of its own, so that
 // no write waits for a checkpoint and its fsyncs. A passive checkpoint never blocks a writer and is
-// as safe against a kill as SQLite's automatic one.
+// as safe against a kill as SQLite's automatic one. A WAL grown by a large batch is also emptied
+// (truncated) on request, since SQLite only ever reuses a WAL file, never shrinks it.
 class Checkpointer {
 public:
-    explicit Checkpointer(std::string path) : path_(std::move(path)) {}
+    Checkpointer(std::string path, store_queue::WriteLock& writeLock)
+        : path_(std::move(path)), writeLock_(writeLock) {}
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
     ~Checkpointer() {
@@ -182,46 +184,102 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             wanted_ = true;
-            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            startThread();
         }
         wake_.notify_one();
     }
 
+    // Copies the whole WAL back and empties its file, then returns. The store's writers wait
+    // meanwhile (for the write lock, taken while none waits), and it waits for readers a moment at
+    // most: a reader that stays leaves the WAL as it is until the next request.
+    void truncate() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const long long ticket = ++truncationsWanted_;
+        startThread();
+        wake_.notify_one();
+        truncated_.wait(lock, [&] { return truncationsDone_ >= ticket || ended_; });
+    }
+
 private:
+    // How long a truncation waits for readers while the store's writers wait for it.
+    static constexpr int kTruncateWaitMs = 20;
+
+    void startThread() {
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+
     void run() {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             logError("store %s: cannot open its checkpoint connection: %s", path_.c_str(),
                      db ? sqlite3_errmsg(db) : "out of memory");
             sqlite3_close(db);
+            end();
             return;
         }
         sqlite3_busy_timeout(db, kBusyWaitMs);
         exec(db, "PRAGMA synchronous=NORMAL", nullptr);
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
-            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            wake_.wait(lock, [this] { return wanted_ || truncationsWanted_ > truncationsDone_ || stopping_; });
             if (stopping_) break;
             wanted_ = false;
+            const long long ticket = truncationsWanted_;
+            const bool truncating = ticket > truncationsDone_;
             lock.unlock();
-            const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
-                logError("store %s: checkpoint failed: %s", path_.c_str(), sqlite3_errmsg(db));
+            checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+            if (truncating) truncateWal(db);
             lock.lock();
+            if (truncating) {
+                truncationsDone_ = ticket;
+                truncated_.notify_all();
+            }
         }
         lock.unlock();
         sqlite3_close(db);
+        end();
+    }
+
+    // The passive pass before copies the bulk without stopping anyone; this one copies what came
+    // since and resets the file.
+    void truncateWal(sqlite3* db) {
+        writeLock_.lockWhenNoWriterWaits();
+        sqlite3_busy_timeout(db, kTruncateWaitMs);
+        checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
+        writeLock_.unlock();
+    }
+
+    void checkpoint(sqlite3* db, int mode) {
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, mode, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            logError("store %s: checkpoint failed: %s", path_.c_str(), sqlite3_errmsg(db));
+    }
+
+    // No truncation waits on a thread that is gone.
+    void end() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        truncated_.notify_all();
     }
 
     std::string path_;
+    store_queue::WriteLock& writeLock_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    bool wanted_ = false, stopping_ = false;
+    std::condition_variable wake_, truncated_;
+    bool wanted_ = false, stopping_ = false, ended_ = false;
+    long long truncationsWanted_ = 0, truncationsDone_ = 0;
     std::thread thread_;
 };
 
 // SQLite's own threshold for its automatic checkpoints (about 4 MB of WAL).
 constexpr int kCheckpointFrames = 1000;
+// While a large batch is applied, the applier waits for the WAL to be emptied whenever it has grown
+// past this size: above the commit of a list of 200,000 names itself (about 22 MB), whose
+// checkpoint then runs beside the applier; a pause takes some 30 ms. Once the queue has drained, a
+// WAL past about one of SQLite's thresholds is emptied.
+constexpr uintmax_t kMostWalBytes = uintmax_t{32} << 20;
+constexpr uintmax_t kDrainedWalBytes = uintmax_t{4} << 20;
 
 // A transaction's pages stay in memory up to this size instead of spilling into the WAL and being
 // read back; the cache is given back when it ends.
@@ -411,15 +469,24 @@ struct UserDefault::Impl {
     // Replaces SQLite's automatic checkpoints, which would run inside the write that crosses the
     // threshold.
     void checkpointInTheBackground(const std::string& file) {
-        checkpointer = std::make_unique<Checkpointer>(file);
+        checkpointer = std::make_unique<Checkpointer>(file, writeLock);
         sqlite3_wal_hook(db, &Impl::onCommit, this);
     }
 
     // Writes a killed run left queued are applied as if they had just been made.
     void queueWritesInTheBackground(const std::string& file) {
         queue = std::make_unique<store_queue::WriteQueue>(
-            file, writeLock, [this](sqlite3* applier) { sqlite3_wal_hook(applier, &Impl::onCommit, this); });
+            file, writeLock, [this](sqlite3* applier) { sqlite3_wal_hook(applier, &Impl::onCommit, this); },
+            [this](bool drained) { keepWalBounded(drained); });
         for (auto& chunk : store_queue::readPending(db, file)) queue->add(std::move(chunk));
+    }
+
+    // Called by the applier. A large batch's chunks would otherwise grow the WAL to several times
+    // the batch, a size SQLite keeps until the store closes.
+    void keepWalBounded(bool drained) {
+        std::error_code noFile;
+        const uintmax_t size = std::filesystem::file_size(path + "-wal", noFile);
+        if (!noFile && size > (drained ? kDrainedWalBytes : kMostWalBytes)) checkpointer->truncate();
     }
 
     // A store in memory has no second connection: what a copied file left queued is applied here.

@@ -282,8 +282,12 @@ void WriteLock::lockWhenNoWriterWaits() {
 
 // --- WriteQueue ---
 
-WriteQueue::WriteQueue(std::string path, WriteLock& writeLock, std::function<void(sqlite3*)> configure)
-    : path_(std::move(path)), writeLock_(writeLock), configure_(std::move(configure)) {}
+WriteQueue::WriteQueue(std::string path, WriteLock& writeLock, std::function<void(sqlite3*)> configure,
+                       std::function<void(bool drained)> keepWalBounded)
+    : path_(std::move(path)),
+      writeLock_(writeLock),
+      configure_(std::move(configure)),
+      keepWalBounded_(std::move(keepWalBounded)) {}
 
 WriteQueue::~WriteQueue() {
     {
@@ -418,6 +422,7 @@ void WriteQueue::run() {
         if (!hasCommittedWork()) break;
         const Chunk& chunk = *chunks_[nextToApply_];
         lock.unlock();
+        keepWalBounded_(false);
         why.clear();
         bool applied;
         writeLock_.lockWhenNoWriterWaits();
@@ -434,6 +439,10 @@ void WriteQueue::run() {
                 chunks_.clear();
                 index_.clear();
                 nextToApply_ = 0;
+                settled_.notify_all();
+                lock.unlock();
+                keepWalBounded_(true);
+                lock.lock();
             }
         }
         settled_.notify_all();

@@ -155,6 +155,45 @@ TEST_F(StoreTest, EntriesShowOneStateWhileTheQueueDrains) {
     EXPECT_GE(listings, kRounds) << "the listings ran while the queue drained";
 }
 
+// A batch of 120,000 names and links grows the WAL to several times its size while the store's
+// thread applies it, and SQLite never gives a WAL's space back by itself: the store keeps it near
+// its bound (32 MB) meanwhile and empties it once the queue has drained.
+TEST_F(StoreTest, ALargeBatchLeavesTheWalBounded) {
+    constexpr uintmax_t kMB = 1 << 20;
+    constexpr int kNames = 120'000;
+    auto& s = store();
+    UserDefault::Strings namesAndLinks;
+    for (int i = 0; i < kNames; ++i) {
+        const std::string n = std::to_string(i);
+        namesAndLinks.add("moregameName" + n, "g" + n);
+        namesAndLinks.add("moregamelinkget" + n, "m:" + n);
+    }
+    s.setStringsForKeys(namesAndLinks);
+    const std::string wal = storePath() + "-wal";
+    const auto walSize = [&] {
+        std::error_code noFile;
+        const uintmax_t size = std::filesystem::file_size(wal, noFile);
+        return noFile ? 0 : size;
+    };
+    std::atomic<bool> drained{false};
+    std::thread waiter([&] {
+        s.waitForQueuedWrites();
+        drained = true;
+    });
+    uintmax_t largest = 0;
+    while (!drained) {
+        largest = std::max(largest, walSize());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    waiter.join();
+    EXPECT_LE(largest, 40 * kMB);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (walSize() > 4 * kMB && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LE(walSize(), 4 * kMB) << "once the queue has drained";
+    EXPECT_EQ(s.getStringForKey("moregamelinkget" + std::to_string(kNames - 1)), "m:" + std::to_string(kNames - 1));
+}
+
 // What a killed run left queued is applied at the next start, in order; a damaged chunk is named in
 // the log, left in the file and skipped. A store that cannot be written reads it all the same.
 TEST_F(StoreTest, QueuedWritesAKilledRunLeftAreAppliedAtTheNextStart) {
