@@ -1,3 +1,17 @@
+// The store: UserDefault over one SQLite file in WAL mode. Sections, in order:
+//   the file and its values      the store's and its lock's names; the table's definition (and the
+//                                rebuild of earlier files'); a value as a row and as text
+//   checking a file              firstRowText, hasOurSchema; setAside for a file that is not ours
+//   checkpoints                  Checkpointer, the thread that copies the WAL back and empties it;
+//                                the WAL's sizes and the cache's
+//   reading without writing      copyReadOnly, for a file this run cannot or may not write
+//   a batch's records            StringRecords, the records of setStringsForKeys read in place
+//   Impl: opening                tryOpen, prepare, the store's threads, keepWalBounded; open: the
+//                                owner's lock, brief locks waited out, the file read or set aside
+//   Impl: transactions           beginTransaction, endTransaction
+//   Impl: reads and writes       read, writeBatch (a large batch queued), queueChunk, write
+//   Impl: listing                entries, withQueued: the table and the queue as of one moment
+//   UserDefault                  the public calls, each under the store's mutex
 #include "engine/store.h"
 
 #include <sqlite3.h>
@@ -23,6 +37,8 @@
 namespace engine {
 
 namespace {
+
+// --- The file and its values ---
 
 std::mutex g_instanceMutex;
 std::unique_ptr<UserDefault> g_instance;
@@ -98,6 +114,8 @@ std::optional<Stored> rowValue(sqlite3_stmt* st, int typeCol) {
     return v;
 }
 
+// --- Checking a file ---
+
 std::string firstRowText(sqlite3* db, const char* sql, int* rc = nullptr) {
     sqlite3_stmt* st = nullptr;
     int r = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -159,6 +177,8 @@ std::string setAside(const std::string& path) {
     }
     return target;
 }
+
+// --- Checkpoints ---
 
 // Copies the WAL back into the file from a connection of its own on a thread of its own, so that
 // no write waits for a checkpoint and its fsyncs. A passive checkpoint never blocks a writer and is
@@ -288,6 +308,8 @@ constexpr const char* kIdleCache = "PRAGMA cache_size=-2000";  // SQLite's defau
 
 using store_sqlite::kBatchRows;
 
+// --- Reading without writing ---
+
 // "file:" URI of a path, for opening with URI parameters.
 std::string uriOf(const std::string& path) {
     std::string out = "file:";
@@ -325,6 +347,8 @@ bool copyReadOnly(const std::string& file, sqlite3* into, std::string* why) {
     return false;
 }
 
+// --- A batch's records ---
+
 // A batch's records, read in place.
 class StringRecords {
 public:
@@ -343,6 +367,8 @@ private:
 };
 
 }  // namespace
+
+// --- Impl: opening ---
 
 struct UserDefault::Impl {
     std::string path;
@@ -567,6 +593,8 @@ struct UserDefault::Impl {
         if (!aside.empty()) tryOpen(path, &why);
     }
 
+    // --- Impl: transactions ---
+
     using Writing = std::unique_lock<store_queue::WriteLock>;
     // A write transaction holds the write lock from its beginning: the queue's applier waits for it.
     Writing transactionWriting;
@@ -611,6 +639,8 @@ struct UserDefault::Impl {
         std::lock_guard<std::recursive_mutex> lock(mutex);
         return transactionDepth > 0;
     }
+
+    // --- Impl: reads and writes ---
 
     std::optional<Stored> read(const std::string& key) {
         if (!db) return std::nullopt;
@@ -699,6 +729,8 @@ struct UserDefault::Impl {
         return step(upsert, key, false);
     }
 
+    // --- Impl: listing ---
+
     // The table's rows, sorted by key as SQLite compares text, which is as std::string does. The
     // table and the queue are read as of one moment: the statement's first step fixes the table's
     // state for the whole listing, and the applier, which moves records from the queue to the
@@ -736,6 +768,8 @@ struct UserDefault::Impl {
         return out;
     }
 };
+
+// --- UserDefault ---
 
 UserDefault* UserDefault::instance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);

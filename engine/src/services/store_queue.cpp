@@ -1,3 +1,11 @@
+// The store's queue of writes that wait to be applied (see store_queue.h). Sections, in order:
+//   records                      a chunk's records as bytes: appendRecord, recordAt, recordOffsets
+//   the "pending" table          its statements; readPending, what a killed run left; applyChunk,
+//                                one chunk into "data" and its row deleted, in one transaction
+//   PendingIndex                 each queued key's newest record, found by key
+//   WriteLock                    the lock of every write transaction, the game's writers first
+//   WriteQueue                   the chunks in order, the index over them, and the applier's
+//                                thread (run), which keeps the WAL bounded between chunks
 #include "store_queue.h"
 
 #include <algorithm>
@@ -11,6 +19,8 @@ namespace engine::store_queue {
 
 using store_sqlite::exec;
 using store_sqlite::Statement;
+
+// --- Records ---
 
 namespace {
 
@@ -45,11 +55,6 @@ Stored storedOf(const Record& r) {
 }
 
 }  // namespace
-
-const char* const kCreatePendingSql =
-    "CREATE TABLE IF NOT EXISTS pending(seq INTEGER PRIMARY KEY, rows BLOB NOT NULL)";
-const char* const kInsertPendingSql = "INSERT INTO pending(seq, rows) VALUES(?1, ?2)";
-const char* const kDeletePendingSql = "DELETE FROM pending WHERE seq = ?1";
 
 void appendRecord(std::string& bytes, std::string_view key, Kind kind, long long number, std::string_view text) {
     bytes.push_back(static_cast<char>(kind));
@@ -97,6 +102,13 @@ std::optional<std::vector<uint32_t>> recordOffsets(std::string_view bytes) {
     }
     return offsets;
 }
+
+// --- The "pending" table ---
+
+const char* const kCreatePendingSql =
+    "CREATE TABLE IF NOT EXISTS pending(seq INTEGER PRIMARY KEY, rows BLOB NOT NULL)";
+const char* const kInsertPendingSql = "INSERT INTO pending(seq, rows) VALUES(?1, ?2)";
+const char* const kDeletePendingSql = "DELETE FROM pending WHERE seq = ?1";
 
 std::vector<Chunk> readPending(sqlite3* db, const std::string& path) {
     std::vector<Chunk> chunks;
