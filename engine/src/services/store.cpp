@@ -2,8 +2,8 @@
 //   the file and its values      the store's and its lock's names; the table's definition (and the
 //                                rebuild of earlier files'); a value as a row and as text
 //   checking a file              firstRowText, hasOurSchema; setAside for a file that is not ours
-//   checkpoints                  Checkpointer, the thread that copies the WAL back and empties it;
-//                                the WAL's sizes and the cache's
+//   checkpoints                  Checkpointer, the thread that copies the WAL back and starts it
+//                                again; the WAL's sizes and the cache's
 //   reading without writing      copyReadOnly, for a file this run cannot or may not write
 //   a batch's records            StringRecords, the records of setStringsForKeys read in place
 //   Impl: opening                tryOpen, prepare, the store's threads, keepWalBounded; open: the
@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -182,8 +183,10 @@ std::string setAside(const std::string& path) {
 
 // Copies the WAL back into the file from a connection of its own on a thread of its own, so that
 // no write waits for a checkpoint and its fsyncs. A passive checkpoint never blocks a writer and is
-// as safe against a kill as SQLite's automatic one. A WAL grown by a large batch is also emptied
-// (truncated) on request, since SQLite only ever reuses a WAL file, never shrinks it.
+// as safe against a kill as SQLite's automatic one. On request it also starts the WAL again from its
+// beginning, or empties its file: SQLite starts a WAL again only once a checkpoint has caught up
+// with it, which the applier of a large batch, writing all along, never lets happen, and it never
+// shrinks the file.
 class Checkpointer {
 public:
     Checkpointer(std::string path, store_queue::WriteLock& writeLock)
@@ -209,20 +212,22 @@ public:
         wake_.notify_one();
     }
 
-    // Copies the whole WAL back and empties its file, then returns. The store's writers wait
-    // meanwhile (for the write lock, taken while none waits), and it waits for readers a moment at
-    // most: a reader that stays leaves the WAL as it is until the next request.
-    void truncate() {
+    // Copies the whole WAL back and has the next write start it from its beginning (`emptyFile`:
+    // the file is cut to nothing as well), then returns. The store's writers wait meanwhile (for the
+    // write lock, taken while none waits), and it waits for readers a moment at most: a reader that
+    // stays leaves the WAL as it is until the next request.
+    void restartWal(bool emptyFile) {
         std::unique_lock<std::mutex> lock(mutex_);
-        const long long ticket = ++truncationsWanted_;
+        emptyFile_ = emptyFile;
+        const long long ticket = ++restartsWanted_;
         startThread();
         wake_.notify_one();
-        truncated_.wait(lock, [&] { return truncationsDone_ >= ticket || ended_; });
+        restarted_.wait(lock, [&] { return restartsDone_ >= ticket || ended_; });
     }
 
 private:
-    // How long a truncation waits for readers while the store's writers wait for it.
-    static constexpr int kTruncateWaitMs = 20;
+    // How long a restart waits for readers while the store's writers wait for it.
+    static constexpr int kRestartWaitMs = 20;
 
     void startThread() {
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
@@ -241,18 +246,19 @@ private:
         exec(db, "PRAGMA synchronous=NORMAL", nullptr);
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
-            wake_.wait(lock, [this] { return wanted_ || truncationsWanted_ > truncationsDone_ || stopping_; });
+            wake_.wait(lock, [this] { return wanted_ || restartsWanted_ > restartsDone_ || stopping_; });
             if (stopping_) break;
             wanted_ = false;
-            const long long ticket = truncationsWanted_;
-            const bool truncating = ticket > truncationsDone_;
+            const long long ticket = restartsWanted_;
+            const bool restarting = ticket > restartsDone_;
+            const int mode = emptyFile_ ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
             lock.unlock();
             checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
-            if (truncating) truncateWal(db);
+            if (restarting) restartUnderTheWriteLock(db, mode);
             lock.lock();
-            if (truncating) {
-                truncationsDone_ = ticket;
-                truncated_.notify_all();
+            if (restarting) {
+                restartsDone_ = ticket;
+                restarted_.notify_all();
             }
         }
         lock.unlock();
@@ -261,11 +267,11 @@ private:
     }
 
     // The passive pass before copies the bulk without stopping anyone; this one copies what came
-    // since and resets the file.
-    void truncateWal(sqlite3* db) {
+    // since and starts the WAL again.
+    void restartUnderTheWriteLock(sqlite3* db, int mode) {
         writeLock_.lockWhenNoWriterWaits();
-        sqlite3_busy_timeout(db, kTruncateWaitMs);
-        checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE);
+        sqlite3_busy_timeout(db, kRestartWaitMs);
+        checkpoint(db, mode);
         sqlite3_busy_timeout(db, kBusyWaitMs);
         writeLock_.unlock();
     }
@@ -276,29 +282,29 @@ private:
             logError("store %s: checkpoint failed: %s", path_.c_str(), sqlite3_errmsg(db));
     }
 
-    // No truncation waits on a thread that is gone.
+    // No restart waits on a thread that is gone.
     void end() {
         std::lock_guard<std::mutex> lock(mutex_);
         ended_ = true;
-        truncated_.notify_all();
+        restarted_.notify_all();
     }
 
     std::string path_;
     store_queue::WriteLock& writeLock_;
     std::mutex mutex_;
-    std::condition_variable wake_, truncated_;
-    bool wanted_ = false, stopping_ = false, ended_ = false;
-    long long truncationsWanted_ = 0, truncationsDone_ = 0;
+    std::condition_variable wake_, restarted_;
+    bool wanted_ = false, stopping_ = false, ended_ = false, emptyFile_ = false;
+    long long restartsWanted_ = 0, restartsDone_ = 0;
     std::thread thread_;
 };
 
 // SQLite's own threshold for its automatic checkpoints (about 4 MB of WAL).
 constexpr int kCheckpointFrames = 1000;
-// While a large batch is applied, the applier waits for the WAL to be emptied whenever it has grown
-// past this size: above the commit of a list of 200,000 names itself (about 22 MB), whose
-// checkpoint then runs beside the applier; a pause takes some 30 ms. Once the queue has drained, a
-// WAL past about one of SQLite's thresholds is emptied.
-constexpr uintmax_t kMostWalBytes = uintmax_t{32} << 20;
+// While a large batch is applied, the applier waits for the WAL to start again whenever it holds
+// more frames than this (about 32 MB): more than the commit of a list of 200,000 names itself
+// (about 22 MB), whose checkpoint then runs beside the applier. Once the queue has drained, a WAL
+// file larger than about one of SQLite's thresholds is emptied.
+constexpr int kMostWalFrames = 8 * kCheckpointFrames;
 constexpr uintmax_t kDrainedWalBytes = uintmax_t{4} << 20;
 
 // A transaction's pages stay in memory up to this size instead of spilling into the WAL and being
@@ -383,6 +389,9 @@ struct UserDefault::Impl {
     std::unique_ptr<Checkpointer> checkpointer;
     std::unique_ptr<store_queue::WriteQueue> queue;  // a file's store only
     int transactionDepth = 0;
+    // Frames in the WAL after the latest commit of any of the store's connections; fewer again once
+    // the WAL has started again.
+    std::atomic<int> walFrames{0};
 
     // The lock last: no other run starts on the file before its last connection has closed.
     ~Impl() {
@@ -488,7 +497,9 @@ struct UserDefault::Impl {
     }
 
     static int onCommit(void* self, sqlite3*, const char*, int walFrames) {
-        if (walFrames >= kCheckpointFrames) static_cast<Impl*>(self)->checkpointer->request();
+        auto* impl = static_cast<Impl*>(self);
+        impl->walFrames = walFrames;
+        if (walFrames >= kCheckpointFrames) impl->checkpointer->request();
         return SQLITE_OK;
     }
 
@@ -508,12 +519,22 @@ struct UserDefault::Impl {
     }
 
     // Called by the applier. A large batch's chunks would otherwise grow the WAL to several times
-    // the batch, a size SQLite keeps until the store closes.
+    // the batch, a size SQLite keeps until the store closes. Meanwhile the file is kept (the next
+    // chunks write over it); once they are all in, it is given back. A restart that a reader held
+    // up is tried again only after as many frames more.
     void keepWalBounded(bool drained) {
         std::error_code noFile;
-        const uintmax_t size = std::filesystem::file_size(path + "-wal", noFile);
-        if (!noFile && size > (drained ? kDrainedWalBytes : kMostWalBytes)) checkpointer->truncate();
+        const int frames = walFrames;
+        if (frames < walFramesAtLastRestart) walFramesAtLastRestart = 0;  // the WAL has started again
+        if (drained) {
+            const uintmax_t size = std::filesystem::file_size(path + "-wal", noFile);
+            if (!noFile && size > kDrainedWalBytes) checkpointer->restartWal(true);
+        } else if (frames > walFramesAtLastRestart + kMostWalFrames) {
+            walFramesAtLastRestart = frames;
+            checkpointer->restartWal(false);
+        }
     }
+    int walFramesAtLastRestart = 0;  // the applier's own
 
     // A store in memory has no second connection: what a copied file left queued is applied here.
     void applyPendingHere() {
