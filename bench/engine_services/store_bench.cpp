@@ -2,15 +2,18 @@
 // of 0.1 ms and no write over 1 ms; the per-write latencies are reported as counters (median_us,
 // p99_us, p999_us, max_us). BM_SqliteWriteCheckpointInline is the same write with SQLite's automatic
 // checkpoints, which run inside the write that fills the WAL: what the store did before its
-// checkpoints moved to a thread of their own.
+// checkpoints moved to a thread of their own. BM_StoreLargeListWal reports how far a list of
+// 200,000 names grows the WAL and the store file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/files.h"
@@ -80,8 +83,9 @@ void BM_StoreWriteInt(benchmark::State& state) {
     timeWrites(state, [](engine::UserDefault& s, const std::string& key, int i) { s.setIntegerForKey(key, i); });
 }
 
+// Each write changes its key's value: the key written at i is written next at i + 64.
 void BM_StoreWriteBool(benchmark::State& state) {
-    timeWrites(state, [](engine::UserDefault& s, const std::string& key, int i) { s.setBoolForKey(key, i & 1); });
+    timeWrites(state, [](engine::UserDefault& s, const std::string& key, int i) { s.setBoolForKey(key, (i / 64) & 1); });
 }
 
 void BM_StoreWriteString(benchmark::State& state) {
@@ -137,6 +141,79 @@ void BM_StoreRead(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(store.getIntegerForKey("levelCount", 0));
 }
 
+// The writes of a more-games reply of 200,000 names, about 8 MB: the reply text, then every name
+// and link in one batch, in one transaction, as the promotion makes them. Reported: the WAL's and
+// the store file's largest size while the batch is applied, their sizes once it is applied and the
+// checkpoints have settled (MB), and the time until the last name is in the table (ms).
+std::string eightMegabyteList() {
+    std::string text = "<image>http://127.0.0.1:9/m.jpg</image>";
+    for (int i = 0; i < 200'000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "<name>g" + n + "</name><link>m:" + n + "</link>";
+    }
+    return text;
+}
+
+uintmax_t sizeOf(const std::string& file) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+void BM_StoreLargeListWal(benchmark::State& state) {
+    const std::string text = eightMegabyteList();
+    for (auto _ : state) {
+        ScratchStore scratch;
+        auto& store = scratch.store();
+        const std::string file = store.path(), wal = file + "-wal";
+        const auto start = std::chrono::steady_clock::now();
+        {
+            engine::UserDefault::Transaction together(store);
+            store.setStringForKey("rulesloadMoreAppResponce", text);
+            engine::UserDefault::Strings namesAndLinks;
+            for (int i = 0; i < 200'000; ++i) {
+                const std::string n = std::to_string(i);
+                namesAndLinks.add("moregameName" + n, "g" + n);
+                namesAndLinks.add("moregamelinkget" + n, "m:" + n);
+            }
+            store.setStringsForKeys(namesAndLinks);
+            store.setBoolForKey("downloadmoreapps", false);
+        }
+        std::atomic<bool> applied{false};
+        double appliedMs = 0;
+        std::thread waiter([&] {
+            store.waitForQueuedWrites();
+            appliedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            applied = true;
+        });
+        uintmax_t walPeak = 0, filePeak = 0;
+        const auto sample = [&] {
+            walPeak = std::max(walPeak, sizeOf(wal));
+            filePeak = std::max(filePeak, sizeOf(file));
+        };
+        while (!applied) {
+            sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        waiter.join();
+        // Settled: the WAL has kept its size for a quarter of a second (or two seconds passed).
+        uintmax_t walAfter = sizeOf(wal);
+        for (int still = 0, tries = 0; still < 250 && tries < 2000; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sample();
+            const uintmax_t now = sizeOf(wal);
+            still = now == walAfter ? still + 1 : 0;
+            walAfter = now;
+        }
+        constexpr double kMB = 1 << 20;
+        state.counters["wal_peak_MB"] = static_cast<double>(walPeak) / kMB;
+        state.counters["wal_after_MB"] = static_cast<double>(walAfter) / kMB;
+        state.counters["file_peak_MB"] = static_cast<double>(filePeak) / kMB;
+        state.counters["file_after_MB"] = static_cast<double>(sizeOf(file)) / kMB;
+        state.counters["applied_ms"] = appliedMs;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_StoreWriteInt)->Iterations(20000);
@@ -144,5 +221,6 @@ BENCHMARK(BM_StoreWriteBool)->Iterations(20000);
 BENCHMARK(BM_StoreWriteString)->Iterations(20000);
 BENCHMARK(BM_SqliteWriteCheckpointInline)->Iterations(20000);
 BENCHMARK(BM_StoreRead);
+BENCHMARK(BM_StoreLargeListWal)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 BENCHMARK_MAIN();

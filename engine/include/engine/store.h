@@ -2,11 +2,13 @@
 // every read, kept in an SQLite file (WAL) in the writable folder. Safe from any thread; a write
 // that has returned survives a killed process (WAL with synchronous=NORMAL: the commit is in the
 // OS's hands when the call returns; only a power cut could lose the latest writes). A file that is
-// not a store of ours is logged, renamed to "<file>.corrupt" and replaced by an empty store. A file
-// that cannot be written (read-only, or in a folder that cannot be written) is read into memory:
-// its values are there and this run's writes last until the process ends. A large batch is applied
-// to the file from a thread of the store's own after it returns (it is stored whole before), and
-// the writes after it wait in the same queue; every read sees them at once.
+// not a store of ours is logged, renamed to "<file>.corrupt" and replaced by an empty store. One run
+// of the game owns the file at a time (a lock beside it, "<file>-lock", held until the store closes
+// or the process ends). A file that another run owns, or that cannot be written (read-only, or in a
+// folder that cannot be written), is read into memory: its values are there and this run's writes
+// last until the process ends. A large batch is applied to the file from a thread of the store's own
+// after it returns (it is stored whole before), and the writes after it wait in the same queue;
+// every read sees them at once.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -64,7 +66,7 @@ public:
     struct Entry {
         std::string key, type, text;  // type: "bool", "int" or "string"; text as written by dumps
     };
-    std::vector<Entry> entries();  // sorted by key
+    std::vector<Entry> entries();  // sorted by key; the state of one moment, queued writes included
     // The value as checks write it: "true"/"false", a decimal, the string; "-" when never written.
     std::string valueAsText(const std::string& key);
     const std::string& path() const;

@@ -1,9 +1,25 @@
+// The store: UserDefault over one SQLite file in WAL mode. Sections, in order:
+//   the file and its values      the store's and its lock's names; the table's definition (and the
+//                                rebuild of earlier files'); a value as a row and as text
+//   checking a file              firstRowText, hasOurSchema; setAside for a file that is not ours
+//   checkpoints                  Checkpointer, the thread that copies the WAL back and starts it
+//                                again; the WAL's sizes and the cache's
+//   reading without writing      copyReadOnly, for a file this run cannot or may not write
+//   a batch's records            StringRecords, the records of setStringsForKeys read in place
+//   Impl: opening                tryOpen, prepare, the store's threads, keepWalBounded; open: the
+//                                owner's lock, brief locks waited out, the file read or set aside
+//   Impl: transactions           beginTransaction, endTransaction
+//   Impl: reads and writes       read, writeBatch (a large batch queued), queueChunk, write
+//   Impl: listing                entries, withQueued: the table and the queue as of one moment
+//   UserDefault                  the public calls, each under the store's mutex
 #include "engine/store.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +31,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "store_lock.h"
 #include "store_queue.h"
 #include "store_sqlite.h"
 
@@ -22,10 +39,14 @@ namespace engine {
 
 namespace {
 
+// --- The file and its values ---
+
 std::mutex g_instanceMutex;
 std::unique_ptr<UserDefault> g_instance;
 
 constexpr const char* kStoreFileName = "UserDefault.sqlite";
+// Beside the store: the run that holds its lock owns the store (see store_lock.h).
+constexpr const char* kLockFileSuffix = "-lock";
 
 // One row per key: the value's kind and the value (an integer for bool and int, text for string).
 // The kind's check is written with comparisons: an IN list would build a temporary index at every
@@ -46,6 +67,7 @@ const std::string kRebuildWithComparisons = "BEGIN IMMEDIATE; CREATE TABLE " + t
                                             " DROP TABLE data; ALTER TABLE data_rebuilt RENAME TO data; COMMIT";
 
 using store_sqlite::exec;
+using store_sqlite::kBusyWaitMs;
 using store_sqlite::Kind;
 using store_sqlite::kindName;
 using store_sqlite::Statement;
@@ -92,6 +114,8 @@ std::optional<Stored> rowValue(sqlite3_stmt* st, int typeCol) {
         v.number = sqlite3_column_int64(st, typeCol + 1);
     return v;
 }
+
+// --- Checking a file ---
 
 std::string firstRowText(sqlite3* db, const char* sql, int* rc = nullptr) {
     sqlite3_stmt* st = nullptr;
@@ -155,12 +179,18 @@ std::string setAside(const std::string& path) {
     return target;
 }
 
+// --- Checkpoints ---
+
 // Copies the WAL back into the file from a connection of its own on a thread of its own, so that
 // no write waits for a checkpoint and its fsyncs. A passive checkpoint never blocks a writer and is
-// as safe against a kill as SQLite's automatic one.
+// as safe against a kill as SQLite's automatic one. On request it also starts the WAL again from its
+// beginning, or empties its file: SQLite starts a WAL again only once a checkpoint has caught up
+// with it, which the applier of a large batch, writing all along, never lets happen, and it never
+// shrinks the file.
 class Checkpointer {
 public:
-    explicit Checkpointer(std::string path) : path_(std::move(path)) {}
+    Checkpointer(std::string path, store_queue::WriteLock& writeLock)
+        : path_(std::move(path)), writeLock_(writeLock) {}
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
     ~Checkpointer() {
@@ -177,46 +207,105 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             wanted_ = true;
-            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            startThread();
         }
         wake_.notify_one();
     }
 
+    // Copies the whole WAL back and has the next write start it from its beginning (`emptyFile`:
+    // the file is cut to nothing as well), then returns. The store's writers wait meanwhile (for the
+    // write lock, taken while none waits), and it waits for readers a moment at most: a reader that
+    // stays leaves the WAL as it is until the next request.
+    void restartWal(bool emptyFile) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        emptyFile_ = emptyFile;
+        const long long ticket = ++restartsWanted_;
+        startThread();
+        wake_.notify_one();
+        restarted_.wait(lock, [&] { return restartsDone_ >= ticket || ended_; });
+    }
+
 private:
+    // How long a restart waits for readers while the store's writers wait for it.
+    static constexpr int kRestartWaitMs = 20;
+
+    void startThread() {
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+
     void run() {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             logError("store %s: cannot open its checkpoint connection: %s", path_.c_str(),
                      db ? sqlite3_errmsg(db) : "out of memory");
             sqlite3_close(db);
+            end();
             return;
         }
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
         exec(db, "PRAGMA synchronous=NORMAL", nullptr);
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
-            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            wake_.wait(lock, [this] { return wanted_ || restartsWanted_ > restartsDone_ || stopping_; });
             if (stopping_) break;
             wanted_ = false;
+            const long long ticket = restartsWanted_;
+            const bool restarting = ticket > restartsDone_;
+            const int mode = emptyFile_ ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
             lock.unlock();
-            const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
-                logError("store %s: checkpoint failed: %s", path_.c_str(), sqlite3_errmsg(db));
+            checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+            if (restarting) restartUnderTheWriteLock(db, mode);
             lock.lock();
+            if (restarting) {
+                restartsDone_ = ticket;
+                restarted_.notify_all();
+            }
         }
         lock.unlock();
         sqlite3_close(db);
+        end();
+    }
+
+    // The passive pass before copies the bulk without stopping anyone; this one copies what came
+    // since and starts the WAL again.
+    void restartUnderTheWriteLock(sqlite3* db, int mode) {
+        writeLock_.lockWhenNoWriterWaits();
+        sqlite3_busy_timeout(db, kRestartWaitMs);
+        checkpoint(db, mode);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
+        writeLock_.unlock();
+    }
+
+    void checkpoint(sqlite3* db, int mode) {
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, mode, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            logError("store %s: checkpoint failed: %s", path_.c_str(), sqlite3_errmsg(db));
+    }
+
+    // No restart waits on a thread that is gone.
+    void end() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        restarted_.notify_all();
     }
 
     std::string path_;
+    store_queue::WriteLock& writeLock_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    bool wanted_ = false, stopping_ = false;
+    std::condition_variable wake_, restarted_;
+    bool wanted_ = false, stopping_ = false, ended_ = false, emptyFile_ = false;
+    long long restartsWanted_ = 0, restartsDone_ = 0;
     std::thread thread_;
 };
 
 // SQLite's own threshold for its automatic checkpoints (about 4 MB of WAL).
 constexpr int kCheckpointFrames = 1000;
+// While a large batch is applied, the applier waits for the WAL to start again whenever it holds
+// more frames than this (about 32 MB): more than the commit of a list of 200,000 names itself
+// (about 22 MB), whose checkpoint then runs beside the applier. Once the queue has drained, a WAL
+// file larger than about one of SQLite's thresholds is emptied.
+constexpr int kMostWalFrames = 8 * kCheckpointFrames;
+constexpr uintmax_t kDrainedWalBytes = uintmax_t{4} << 20;
 
 // A transaction's pages stay in memory up to this size instead of spilling into the WAL and being
 // read back; the cache is given back when it ends.
@@ -224,6 +313,8 @@ constexpr const char* kTransactionCache = "PRAGMA cache_size=-131072";  // KiB
 constexpr const char* kIdleCache = "PRAGMA cache_size=-2000";  // SQLite's default
 
 using store_sqlite::kBatchRows;
+
+// --- Reading without writing ---
 
 // "file:" URI of a path, for opening with URI parameters.
 std::string uriOf(const std::string& path) {
@@ -248,6 +339,8 @@ bool copyReadOnly(const std::string& file, sqlite3* into, std::string* why) {
         int rc = sqlite3_open_v2((uriOf(file) + params).c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                  nullptr);
         if (rc == SQLITE_OK) {
+            // The run that owns the file may be opening it, checkpointing or closing it.
+            sqlite3_busy_timeout(source, kBusyWaitMs);
             sqlite3_backup* backup = sqlite3_backup_init(into, "main", source, "main");
             rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(into);
             if (backup) sqlite3_backup_finish(backup);
@@ -259,6 +352,8 @@ bool copyReadOnly(const std::string& file, sqlite3* into, std::string* why) {
     }
     return false;
 }
+
+// --- A batch's records ---
 
 // A batch's records, read in place.
 class StringRecords {
@@ -279,8 +374,11 @@ private:
 
 }  // namespace
 
+// --- Impl: opening ---
+
 struct UserDefault::Impl {
     std::string path;
+    store_lock::OwnerLock owner;  // held while this run writes the file
     // One connection, its statements reused: one caller at a time. Recursive so that a
     // transaction's thread goes on using the store while it holds it.
     std::recursive_mutex mutex;
@@ -291,8 +389,15 @@ struct UserDefault::Impl {
     std::unique_ptr<Checkpointer> checkpointer;
     std::unique_ptr<store_queue::WriteQueue> queue;  // a file's store only
     int transactionDepth = 0;
+    // Frames in the WAL after the latest commit of any of the store's connections; fewer again once
+    // the WAL has started again.
+    std::atomic<int> walFrames{0};
 
-    ~Impl() { close(); }
+    // The lock last: no other run starts on the file before its last connection has closed.
+    ~Impl() {
+        close();
+        owner.release();
+    }
 
     void close() {
         queue.reset();  // applies what is queued, from its own connection
@@ -306,13 +411,17 @@ struct UserDefault::Impl {
         db = nullptr;
     }
 
-    enum class Opened { Ok, Damaged, ReadOnly, Failed };
+    enum class Opened { Ok, Damaged, ReadOnly, Busy, Failed };
 
     static bool isDamage(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT; }
+    // Another connection's lock, which SQLite does not always wait out: a connection that reads and
+    // would then write gets it at once where waiting could deadlock (the switch to WAL beside
+    // another writer).
+    static bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
     // Opens the file and checks it is a store of ours; on failure says why and leaves nothing open.
     // Damaged: the file is not a sound store of ours. ReadOnly: SQLite could open it for reading
-    // only. Failed: it could not be used right now.
+    // only. Busy: another connection's lock stood in the way. Failed: it could not be used.
     Opened tryOpen(const std::string& file, std::string* why) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
@@ -326,10 +435,10 @@ struct UserDefault::Impl {
             close();
             return Opened::ReadOnly;
         }
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, kBusyWaitMs);
         if (!isSoundStore(why, &rc)) {
             close();
-            return rc == SQLITE_OK || isDamage(rc) ? Opened::Damaged : Opened::Failed;
+            return rc == SQLITE_OK || isDamage(rc) ? Opened::Damaged : isBusy(rc) ? Opened::Busy : Opened::Failed;
         }
         // WAL with synchronous=NORMAL: a commit is in the OS's hands when the write returns, which
         // is all a killed process needs (a power cut may lose the last writes, never the file).
@@ -337,11 +446,12 @@ struct UserDefault::Impl {
         if (rc != SQLITE_OK || (mode != "wal" && file != ":memory:")) {
             *why = "cannot switch to WAL (" + (rc != SQLITE_OK ? std::string(sqlite3_errstr(rc)) : mode) + ")";
             close();
-            return rc == SQLITE_READONLY ? Opened::ReadOnly : Opened::Failed;
+            return rc == SQLITE_READONLY ? Opened::ReadOnly : isBusy(rc) ? Opened::Busy : Opened::Failed;
         }
         if (!prepare(why)) {
+            rc = sqlite3_errcode(db);
             close();
-            return Opened::Failed;
+            return isBusy(rc) ? Opened::Busy : Opened::Failed;
         }
         if (file != ":memory:") {
             checkpointInTheBackground(file);
@@ -387,23 +497,44 @@ struct UserDefault::Impl {
     }
 
     static int onCommit(void* self, sqlite3*, const char*, int walFrames) {
-        if (walFrames >= kCheckpointFrames) static_cast<Impl*>(self)->checkpointer->request();
+        auto* impl = static_cast<Impl*>(self);
+        impl->walFrames = walFrames;
+        if (walFrames >= kCheckpointFrames) impl->checkpointer->request();
         return SQLITE_OK;
     }
 
     // Replaces SQLite's automatic checkpoints, which would run inside the write that crosses the
     // threshold.
     void checkpointInTheBackground(const std::string& file) {
-        checkpointer = std::make_unique<Checkpointer>(file);
+        checkpointer = std::make_unique<Checkpointer>(file, writeLock);
         sqlite3_wal_hook(db, &Impl::onCommit, this);
     }
 
     // Writes a killed run left queued are applied as if they had just been made.
     void queueWritesInTheBackground(const std::string& file) {
         queue = std::make_unique<store_queue::WriteQueue>(
-            file, writeLock, [this](sqlite3* applier) { sqlite3_wal_hook(applier, &Impl::onCommit, this); });
+            file, writeLock, [this](sqlite3* applier) { sqlite3_wal_hook(applier, &Impl::onCommit, this); },
+            [this](bool drained) { keepWalBounded(drained); });
         for (auto& chunk : store_queue::readPending(db, file)) queue->add(std::move(chunk));
     }
+
+    // Called by the applier. A large batch's chunks would otherwise grow the WAL to several times
+    // the batch, a size SQLite keeps until the store closes. Meanwhile the file is kept (the next
+    // chunks write over it); once they are all in, it is given back. A restart that a reader held
+    // up is tried again only after as many frames more.
+    void keepWalBounded(bool drained) {
+        std::error_code noFile;
+        const int frames = walFrames;
+        if (frames < walFramesAtLastRestart) walFramesAtLastRestart = 0;  // the WAL has started again
+        if (drained) {
+            const uintmax_t size = std::filesystem::file_size(path + "-wal", noFile);
+            if (!noFile && size > kDrainedWalBytes) checkpointer->restartWal(true);
+        } else if (frames > walFramesAtLastRestart + kMostWalFrames) {
+            walFramesAtLastRestart = frames;
+            checkpointer->restartWal(false);
+        }
+    }
+    int walFramesAtLastRestart = 0;  // the applier's own
 
     // A store in memory has no second connection: what a copied file left queued is applied here.
     void applyPendingHere() {
@@ -420,15 +551,20 @@ struct UserDefault::Impl {
 
     void open() {
         std::string why;
-        Opened result = tryOpen(path, &why);
-        if (result == Opened::Ok) return;
-        if (result == Opened::Damaged) {
-            setAsideAndStartEmpty(why);
-            if (db) return;
+        const store_lock::Ownership ownership = owner.take(path + kLockFileSuffix, &why);
+        if (ownership == store_lock::Ownership::Owned) {
+            const Opened result = openWaitingOutBriefLocks(&why);
+            if (result == Opened::Ok) return;
+            if (result == Opened::Damaged) {
+                setAsideAndStartEmpty(why);
+                if (db) return;
+            }
         }
+        // The values the file holds are the player's; only this run's changes are lost. The run that
+        // owns the folder may not have made the file yet.
         std::error_code noFile;
-        if (std::filesystem::exists(path, noFile) && openCopy(&why)) {
-            // The values the file holds are the player's; only this run's changes are lost.
+        const bool exists = std::filesystem::exists(path, noFile);
+        if (exists ? openCopy(&why) : (ownership == store_lock::Ownership::OwnedByAnotherRun && openEmpty())) {
             logError("cannot write the store file %s (%s); its values are read, and changes last only until the "
                      "game ends",
                      path.c_str(), why.c_str());
@@ -440,6 +576,19 @@ struct UserDefault::Impl {
                  why.c_str());
         why.clear();
         tryOpen(":memory:", &why);
+    }
+
+    Opened openWaitingOutBriefLocks(std::string* why) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWaitMs);
+        Opened result;
+        while ((result = tryOpen(path, why)) == Opened::Busy && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return result;
+    }
+
+    bool openEmpty() {
+        std::string why;
+        return tryOpen(":memory:", &why) == Opened::Ok;
     }
 
     // An in-memory store holding a copy of the file's values; the file is never written.
@@ -464,6 +613,8 @@ struct UserDefault::Impl {
         why.clear();
         if (!aside.empty()) tryOpen(path, &why);
     }
+
+    // --- Impl: transactions ---
 
     using Writing = std::unique_lock<store_queue::WriteLock>;
     // A write transaction holds the write lock from its beginning: the queue's applier waits for it.
@@ -509,6 +660,8 @@ struct UserDefault::Impl {
         std::lock_guard<std::recursive_mutex> lock(mutex);
         return transactionDepth > 0;
     }
+
+    // --- Impl: reads and writes ---
 
     std::optional<Stored> read(const std::string& key) {
         if (!db) return std::nullopt;
@@ -597,17 +750,27 @@ struct UserDefault::Impl {
         return step(upsert, key, false);
     }
 
-    // The table's rows, sorted by key as SQLite compares text, which is as std::string does.
+    // --- Impl: listing ---
+
+    // The table's rows, sorted by key as SQLite compares text, which is as std::string does. The
+    // table and the queue are read as of one moment: the statement's first step fixes the table's
+    // state for the whole listing, and the applier, which moves records from the queue to the
+    // table, waits until the queue is read too.
     std::vector<UserDefault::Entry> entries() {
-        std::vector<UserDefault::Entry> rows;
         sqlite3_stmt* st = list.get();
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (auto v = rowValue(st, 1)) rows.push_back({columnText(st, 0), kindName(v->kind), asText(*v)});
+        std::vector<std::pair<std::string, Stored>> queued;
+        {
+            Writing applierWaits = lockForWrite();
+            rc = sqlite3_step(st);
+            if (queue) queued = queue->newest();
         }
+        std::vector<UserDefault::Entry> rows;
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
+            if (auto v = rowValue(st, 1)) rows.push_back({columnText(st, 0), kindName(v->kind), asText(*v)});
         if (rc != SQLITE_DONE) logError("store %s: listing failed: %s", path.c_str(), sqlite3_errmsg(db));
         list.done();
-        return queue ? withQueued(std::move(rows), queue->newest()) : rows;
+        return withQueued(std::move(rows), std::move(queued));
     }
 
     // Both sorted by key; a queued value stands for the table's.
@@ -626,6 +789,8 @@ struct UserDefault::Impl {
         return out;
     }
 };
+
+// --- UserDefault ---
 
 UserDefault* UserDefault::instance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);

@@ -1,3 +1,11 @@
+// The store's queue of writes that wait to be applied (see store_queue.h). Sections, in order:
+//   records                      a chunk's records as bytes: appendRecord, recordAt, recordOffsets
+//   the "pending" table          its statements; readPending, what a killed run left; applyChunk,
+//                                one chunk into "data" and its row deleted, in one transaction
+//   PendingIndex                 each queued key's newest record, found by key
+//   WriteLock                    the lock of every write transaction, the game's writers first
+//   WriteQueue                   the chunks in order, the index over them, and the applier's
+//                                thread (run), which keeps the WAL bounded between chunks
 #include "store_queue.h"
 
 #include <algorithm>
@@ -11,6 +19,8 @@ namespace engine::store_queue {
 
 using store_sqlite::exec;
 using store_sqlite::Statement;
+
+// --- Records ---
 
 namespace {
 
@@ -45,11 +55,6 @@ Stored storedOf(const Record& r) {
 }
 
 }  // namespace
-
-const char* const kCreatePendingSql =
-    "CREATE TABLE IF NOT EXISTS pending(seq INTEGER PRIMARY KEY, rows BLOB NOT NULL)";
-const char* const kInsertPendingSql = "INSERT INTO pending(seq, rows) VALUES(?1, ?2)";
-const char* const kDeletePendingSql = "DELETE FROM pending WHERE seq = ?1";
 
 void appendRecord(std::string& bytes, std::string_view key, Kind kind, long long number, std::string_view text) {
     bytes.push_back(static_cast<char>(kind));
@@ -97,6 +102,13 @@ std::optional<std::vector<uint32_t>> recordOffsets(std::string_view bytes) {
     }
     return offsets;
 }
+
+// --- The "pending" table ---
+
+const char* const kCreatePendingSql =
+    "CREATE TABLE IF NOT EXISTS pending(seq INTEGER PRIMARY KEY, rows BLOB NOT NULL)";
+const char* const kInsertPendingSql = "INSERT INTO pending(seq, rows) VALUES(?1, ?2)";
+const char* const kDeletePendingSql = "DELETE FROM pending WHERE seq = ?1";
 
 std::vector<Chunk> readPending(sqlite3* db, const std::string& path) {
     std::vector<Chunk> chunks;
@@ -282,8 +294,12 @@ void WriteLock::lockWhenNoWriterWaits() {
 
 // --- WriteQueue ---
 
-WriteQueue::WriteQueue(std::string path, WriteLock& writeLock, std::function<void(sqlite3*)> configure)
-    : path_(std::move(path)), writeLock_(writeLock), configure_(std::move(configure)) {}
+WriteQueue::WriteQueue(std::string path, WriteLock& writeLock, std::function<void(sqlite3*)> configure,
+                       std::function<void(bool drained)> keepWalBounded)
+    : path_(std::move(path)),
+      writeLock_(writeLock),
+      configure_(std::move(configure)),
+      keepWalBounded_(std::move(keepWalBounded)) {}
 
 WriteQueue::~WriteQueue() {
     {
@@ -401,13 +417,12 @@ void WriteQueue::run() {
     sqlite3* db = nullptr;
     Appliers appliers;
     std::string why;
+    // The busy wait first: preparing reads the schema, which another's brief lock may hold up.
     const bool opened =
         sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, store_sqlite::kBusyWaitMs) == SQLITE_OK &&
         exec(db, "PRAGMA synchronous=NORMAL", &why) && appliers.prepare(db);
-    if (opened) {
-        sqlite3_busy_timeout(db, 5000);
-        configure_(db);
-    }
+    if (opened) configure_(db);
     std::unique_lock<std::mutex> lock(mutex_);
     if (!opened) {
         logError("store %s: cannot open the connection that applies queued writes: %s; they stay queued",
@@ -419,6 +434,7 @@ void WriteQueue::run() {
         if (!hasCommittedWork()) break;
         const Chunk& chunk = *chunks_[nextToApply_];
         lock.unlock();
+        keepWalBounded_(false);
         why.clear();
         bool applied;
         writeLock_.lockWhenNoWriterWaits();
@@ -435,6 +451,10 @@ void WriteQueue::run() {
                 chunks_.clear();
                 index_.clear();
                 nextToApply_ = 0;
+                settled_.notify_all();
+                lock.unlock();
+                keepWalBounded_(true);
+                lock.lock();
             }
         }
         settled_.notify_all();

@@ -133,8 +133,10 @@ private:
 
 class WriteQueue {
 public:
-    // `configure` is called with the applier's connection once open.
-    WriteQueue(std::string path, WriteLock& writeLock, std::function<void(sqlite3*)> configure);
+    // `configure` is called with the applier's connection once open; `keepWalBounded` with nothing
+    // held, before each chunk (false) and once the queue has drained (true).
+    WriteQueue(std::string path, WriteLock& writeLock, std::function<void(sqlite3*)> configure,
+               std::function<void(bool drained)> keepWalBounded);
     ~WriteQueue();  // applies every committed chunk first
     WriteQueue(const WriteQueue&) = delete;
     WriteQueue& operator=(const WriteQueue&) = delete;
@@ -162,6 +164,7 @@ private:
     std::string path_;
     WriteLock& writeLock_;
     std::function<void(sqlite3*)> configure_;
+    std::function<void(bool drained)> keepWalBounded_;
     std::mutex mutex_;
     std::condition_variable wake_, settled_;
     std::deque<std::unique_ptr<Chunk>> chunks_;  // in order; kept until all are applied (the index points into them)

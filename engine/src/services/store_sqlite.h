@@ -17,6 +17,10 @@ struct Stored {
 
 const char* kindName(Kind k);
 
+// How long a connection of the store waits out another's lock (a reader, a checkpoint, another run
+// opening the file) before it gives up.
+constexpr int kBusyWaitMs = 5000;
+
 // The same upsert for every write of one value, from any connection of the store.
 extern const char* const kUpsertSql;
 // Strings per statement of a batch write: one statement's overhead shared by many rows. SQLite

@@ -3,13 +3,9 @@
 // the store the previous kill left) as well as among its writes, several times in a row before each
 // check. Every write the game acknowledged must be there, whole, and the store must open cleanly.
 // STORE_KILL_CHAINS sets how many chains of kills run (default 80, about 200 kills).
-#include <fcntl.h>
-#include <poll.h>
-#include <sqlite3.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,10 +16,16 @@
 #include <vector>
 
 #include "store_fixture.h"
+#include "store_game.h"
 #include "store_ordinary_user.h"
 
 using engine::UserDefault;
+using testing_support::finish;
+using testing_support::integrityCheck;
 using testing_support::readFile;
+using testing_support::readUntil;
+using testing_support::Running;
+using testing_support::startGame;
 
 namespace {
 
@@ -50,76 +52,6 @@ std::string writingScript(int chain, int run) {
     return script;
 }
 
-struct Running {
-    pid_t pid = -1;
-    int out = -1;     // the game's standard output
-    std::string said;  // what it printed so far
-};
-
-// This process's environment (sanitizer options among it) with the game's own settings: no
-// display, no sound device, and the folder as home so that nothing outside it is touched.
-std::vector<std::string> gameEnvironment(const std::string& folder) {
-    std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + folder};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("SDL_", 0) != 0 && entry.rfind("HOME=", 0) != 0) env.push_back(entry);
-    }
-    return env;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    for (auto& t : texts) out.push_back(t.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-// Starts the game headless on `folder`; the promotion server is a closed port (no network).
-Running startGame(const std::string& folder, const std::string& script, bool asOrdinaryUser) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::vector<std::string> args{GAME_BINARY, "--headless", "--data", folder, "--promotion", "http://127.0.0.1:9",
-                                  "--script", script};
-    std::vector<std::string> env = gameEnvironment(folder);
-    const std::vector<char*> argv = pointersTo(args), envp = pointersTo(env);
-    const pid_t pid = fork();
-    if (pid == 0) {  // only async-signal-safe calls until the exec
-        dup2(fds[1], 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(fds[0]);
-        if (asOrdinaryUser) testing_support::becomeOrdinaryUser();
-        execve(GAME_BINARY, argv.data(), envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    return {pid, fds[0], ""};
-}
-
-// Reads what the game prints until `text` shows up, the game ends or `timeout` passes.
-void readUntil(Running& game, const std::string& text, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    char buffer[4096];
-    while (game.said.find(text) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
-        pollfd p{game.out, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return;
-        const ssize_t n = read(game.out, buffer, sizeof buffer);
-        if (n <= 0) return;
-        game.said.append(buffer, static_cast<size_t>(n));
-    }
-}
-
-// Waits for the game's end and reads the rest of what it printed; its exit status.
-int finish(Running& game) {
-    readUntil(game, "\x01never printed", std::chrono::seconds(60));
-    close(game.out);
-    int status = 0;
-    waitpid(game.pid, &status, 0);
-    return status;
-}
-
 // The highest index the game printed as written, or -1.
 int lastAcknowledged(const std::string& said) {
     int last = -1;
@@ -129,21 +61,6 @@ int lastAcknowledged(const std::string& said) {
         last = std::max(last, std::stoi(said.substr(at + 8, end - at - 8)));
     }
     return last;
-}
-
-// SQLite's full check of every page and index (the store's own open runs the quick one).
-std::string integrityCheck(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
 }
 
 class StoreGameKillTest : public StoreTest {
@@ -181,7 +98,7 @@ protected:
         for (const char* suffix : {"", "-wal", "-shm"}) chmod((storePath() + suffix).c_str(), 0444);
         const std::string before = readFile(storePath());
 
-        Running game = startGame(dir.path(), scriptFile, true);
+        Running game = startGame(dir.path(), scriptFile, {.asOrdinaryUser = true});
         const int status = finish(game);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ", printed: " << game.said;
         EXPECT_NE(game.said.find("played"), std::string::npos);
@@ -213,7 +130,7 @@ TEST_F(StoreGameKillTest, EveryAcknowledgedWriteSurvivesChainsOfKillsOfTheGame) 
         for (int run = 0; run < runs; ++run) {
             const std::string when = "chain " + std::to_string(chain) + " run " + std::to_string(run);
             const std::string script = dir.write("writes.script", writingScript(chain, run));
-            Running game = startGame(dir.path(), script, false);
+            Running game = startGame(dir.path(), script);
             ASSERT_GT(game.pid, 0);
             // A third of the kills fall in the launch (the store's open and recovery), the rest
             // among the writes.

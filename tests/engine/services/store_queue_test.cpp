@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "store_fixture.h"
 #include "store_ordinary_user.h"
@@ -122,6 +124,74 @@ TEST_F(StoreTest, ALargeBatchIsReadAtOnceAndTheWritesAfterItKeepTheirOrder) {
     EXPECT_EQ(queryText(storePath(), "SELECT count(*) FROM pending"), "0");
     EXPECT_EQ(queryText(storePath(), "SELECT type || ' ' || value FROM data WHERE key = 'k5'"), "int 55");
     expectAll(reopen(), "after reopening");
+}
+
+// What `dump store` shows while a large batch drains from the queue into the table: every key with
+// its latest value, whatever the applier moves meanwhile.
+TEST_F(StoreTest, EntriesShowOneStateWhileTheQueueDrains) {
+    constexpr int kNames = 30'000, kRounds = 6;
+    auto& s = store();
+    int listings = 0;
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        const std::string value = std::to_string(round);
+        UserDefault::Strings names;
+        for (int i = 0; i < kNames; ++i) names.add("name" + std::to_string(i), value);
+        s.setStringsForKeys(names);
+        std::atomic<bool> drained{false};
+        std::thread waiter([&] {
+            s.waitForQueuedWrites();
+            drained = true;
+        });
+        while (!drained && !HasFailure()) {
+            const auto entries = s.entries();
+            ++listings;
+            EXPECT_EQ(entries.size(), size_t{kNames}) << "round " << round;
+            const auto older =
+                std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.text != value; });
+            EXPECT_TRUE(older == entries.end()) << "round " << round << ": " << older->key << " shows " << older->text;
+        }
+        waiter.join();
+    }
+    EXPECT_GE(listings, kRounds) << "the listings ran while the queue drained";
+}
+
+// A batch of 120,000 names and links grows the WAL to several times its size while the store's
+// thread applies it, and SQLite never gives a WAL's space back by itself: the store keeps it near
+// its bound (32 MB) meanwhile and empties it once the queue has drained.
+TEST_F(StoreTest, ALargeBatchLeavesTheWalBounded) {
+    constexpr uintmax_t kMB = 1 << 20;
+    constexpr int kNames = 120'000;
+    auto& s = store();
+    UserDefault::Strings namesAndLinks;
+    for (int i = 0; i < kNames; ++i) {
+        const std::string n = std::to_string(i);
+        namesAndLinks.add("moregameName" + n, "g" + n);
+        namesAndLinks.add("moregamelinkget" + n, "m:" + n);
+    }
+    s.setStringsForKeys(namesAndLinks);
+    const std::string wal = storePath() + "-wal";
+    const auto walSize = [&] {
+        std::error_code noFile;
+        const uintmax_t size = std::filesystem::file_size(wal, noFile);
+        return noFile ? 0 : size;
+    };
+    std::atomic<bool> drained{false};
+    std::thread waiter([&] {
+        s.waitForQueuedWrites();
+        drained = true;
+    });
+    uintmax_t largest = 0;
+    while (!drained) {
+        largest = std::max(largest, walSize());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    waiter.join();
+    EXPECT_LE(largest, 40 * kMB);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (walSize() > 4 * kMB && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LE(walSize(), 4 * kMB) << "once the queue has drained";
+    EXPECT_EQ(s.getStringForKey("moregamelinkget" + std::to_string(kNames - 1)), "m:" + std::to_string(kNames - 1));
 }
 
 // What a killed run left queued is applied at the next start, in order; a damaged chunk is named in

@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "store_fixture.h"
@@ -21,6 +23,28 @@ bool logMentions(const std::string& text) {
     for (const auto& line : engine::Log::instance().lines())
         if (line.rfind("E/engine: ", 0) == 0 && line.find(text) != std::string::npos) return true;
     return false;
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::seconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The store's checkpoints have caught up with its WAL, as far as they are asked for: the WAL's
+// index (the "-shm" file) counts its last frame at byte 16 and the frames copied back at byte 96,
+// and a commit leaving fewer than SQLite's threshold of 1000 frames asks for no checkpoint.
+bool checkpointsCaughtUp(const std::string& store) {
+    std::ifstream index(store + "-shm", std::ios::binary);
+    char header[100] = {};
+    if (!index.read(header, sizeof header)) return true;
+    uint32_t lastFrame = 0, copied = 0;
+    std::memcpy(&lastFrame, header + 16, sizeof lastFrame);
+    std::memcpy(&copied, header + 96, sizeof copied);
+    return lastFrame < 1000 || copied == lastFrame;
 }
 
 }  // namespace
@@ -329,10 +353,34 @@ TEST_F(StoreTest, TheWalIsReusedBetweenBurstsOfWrites) {
     constexpr int kBursts = 10, kBurst = 2000;  // one WAL frame (4 KiB) a write: 80 MB if never reused
     for (int i = 0; i < kBursts * kBurst; ++i) {
         s.setIntegerForKey("key" + std::to_string(i % 64), i);
-        if (i % kBurst == kBurst - 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (i % kBurst == kBurst - 1) waitFor([&] { return checkpointsCaughtUp(storePath()); }, std::chrono::seconds(10));
     }
     EXPECT_LT(std::filesystem::file_size(storePath() + "-wal"), 30u << 20);
     EXPECT_EQ(reopen().getIntegerForKey("key" + std::to_string((kBursts * kBurst - 1) % 64), 0), kBursts * kBurst - 1);
+}
+
+// A plain SQLite connection of another program holds a write on the file, still in rollback mode,
+// as the store opens: SQLite refuses the switch to WAL at once there rather than wait. The store
+// waits the lock out and owns the file; nothing falls back to memory.
+TEST_F(StoreTest, AnotherConnectionsBriefWriteIsWaitedOutWhileTheStoreOpens) {
+    makeDatabase(storePath(),
+                 "CREATE TABLE data(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK(type = 'bool' OR"
+                 " type = 'int' OR type = 'string'), value NOT NULL) WITHOUT ROWID;");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO data VALUES('theirs', 'string', 'x')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread commitsSoon([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    store().setStringForKey("mine", "y");
+    commitsSoon.join();
+    sqlite3_close(other);
+    EXPECT_EQ(store().getStringForKey("theirs"), "x");
+    EXPECT_FALSE(logMentions(storePath())) << "no error on the way";
+    EXPECT_EQ(reopen().getStringForKey("mine"), "y");
 }
 
 // The kind's check of earlier files was an IN list, which costs every write a temporary index: such
