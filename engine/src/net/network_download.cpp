@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -31,10 +33,38 @@ bool isPartialFileName(std::string_view name) {
            std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-// A task holds a lock on its partial file while it writes: a file nobody holds was left by a run
-// that was killed, and a file held belongs to a download under way (maybe another run's).
-void holdWhileWriting(FILE* file) {
-    if (file) (void)::flock(::fileno(file), LOCK_EX | LOCK_NB);
+bool isSameFile(int fd, const std::string& path) {
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// A task's partial file, new and its own: another run on the folder numbers its tasks from 1 too, so
+// a name in use is skipped rather than emptied under that run's download. The task holds a lock on
+// it while it writes: a file nobody holds was left by a run that was killed, and a file held belongs
+// to a download under way (maybe another run's). A file another run's sweep took between its
+// creation and the lock is given up for the next name. Null, with `path` empty, when none can be
+// made (the task then fails as a write error).
+FILE* createPartialFile(const std::string& storagePath, uint64_t& nextNumber, std::string& path) {
+    constexpr int kNamesTried = 1000;
+    for (int tries = 0; tries < kNamesTried; ++tries) {
+        const std::string name = storagePath + std::string(kPartialMark) + std::to_string(nextNumber++);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isSameFile(fd, name)) {
+            if (FILE* file = ::fdopen(fd, "wb")) {
+                path = name;
+                return file;
+            }
+            ::unlink(name.c_str());
+        }
+        ::close(fd);
+    }
+    path.clear();
+    return nullptr;
 }
 
 bool removeIfAbandoned(const std::filesystem::path& path) {
@@ -83,7 +113,8 @@ Outcome finishFile(PartialFile& part, const DownloadTask& task, const net::Trans
     const bool closed = part.file && std::fclose(part.file) == 0;
     part.file = nullptr;
     if (!closed || part.writeFailed) {
-        outcome = {false, kFileError, 0, "cannot write " + part.tempPath, result};
+        outcome = {false, kFileError, 0, "cannot write " + (part.tempPath.empty() ? task.storagePath : part.tempPath),
+                   result};
     } else if (part.tooLarge) {
         outcome = {false, kNetworkError, CURLE_WRITE_ERROR, "file larger than 16 MiB", result};
     } else if (!net::succeeded(result)) {
@@ -93,7 +124,7 @@ Outcome finishFile(PartialFile& part, const DownloadTask& task, const net::Trans
     } else {
         outcome.ok = true;
     }
-    if (!outcome.ok) std::remove(part.tempPath.c_str());
+    if (!outcome.ok && !part.tempPath.empty()) std::remove(part.tempPath.c_str());
     return outcome;
 }
 
@@ -101,7 +132,7 @@ Outcome finishFile(PartialFile& part, const DownloadTask& task, const net::Trans
 
 struct Downloader::Impl {
     Downloader* owner = nullptr;  // main thread only; null once the downloader is gone
-    uint64_t nextTask = 1;
+    uint64_t nextPartialNumber = 1;
     bool folderSwept = false;  // what killed runs left, removed before this downloader's first task
     std::unique_ptr<net::CurlWorker> worker = std::make_unique<net::CurlWorker>();
 
@@ -136,9 +167,7 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
     }
     auto task = std::make_shared<const DownloadTask>(DownloadTask{identifier, url, storagePath});
     auto part = std::make_shared<PartialFile>();
-    part->tempPath = storagePath + std::string(kPartialMark) + std::to_string(impl_->nextTask++);
-    part->file = std::fopen(part->tempPath.c_str(), "wb");
-    holdWhileWriting(part->file);
+    part->file = createPartialFile(storagePath, impl_->nextPartialNumber, part->tempPath);
 
     auto transfer = std::make_unique<net::Transfer>();
     transfer->url = url;

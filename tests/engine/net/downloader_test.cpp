@@ -181,3 +181,17 @@ TEST_F(DownloaderTest, ItsFirstTaskRemovesOnlyThePartialFilesKilledRunsLeft) {
     EXPECT_EQ(successes, std::vector<std::string>{writable() + "other.jpg"});
     EXPECT_EQ(nettest::readFile(writable() + "other.jpg"), "slow");
 }
+
+TEST_F(DownloaderTest, TwoRunsDownloadingOneTargetEachWriteAFileOfTheirOwn) {
+    // Both number their partial files from 1: the second must not empty the first one's file.
+    downloader.createDownloadFileTask(server.base() + "/slow.jpg", target);
+    Downloader second;
+    bool secondDone = false;
+    second.onFileTaskSuccess = [&](const DownloadTask&) { secondDone = true; };
+    second.createDownloadFileTask(server.base() + "/pic.jpg", target);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return finished(1) && secondDone; }));
+    EXPECT_EQ(successes, std::vector<std::string>{target});
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(nettest::readFile(target), "slow") << "the later download, whole";
+    EXPECT_TRUE(leftovers().empty());
+}
