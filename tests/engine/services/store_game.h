@@ -25,9 +25,5 @@ Running startGame(const std::string& folder, const std::string& script, const Ga
 void readUntil(Running& game, const std::string& text, std::chrono::milliseconds timeout);
 // Waits for the game's end and reads the rest of what it printed; its exit status.
 int finish(Running& game);
-// SQLite's full check of every page and index (the store's own open runs the quick one).
-std::string integrityCheck(const std::string& file);
-// The first column of the first row of `sql` over the file, read-only; "(no row)" or "(cannot open)".
-std::string queryText(const std::string& file, const char* sql);
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "store_file.h"
 #include "store_fixture.h"
 #include "store_game.h"
 #include "store_ordinary_user.h"

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "store_file.h"
 #include "store_fixture.h"
 #include "store_game.h"
 

@@ -8,29 +8,17 @@
 #include <filesystem>
 #include <thread>
 
+#include "store_file.h"
 #include "store_fixture.h"
 #include "store_ordinary_user.h"
 
 using engine::UserDefault;
+using testing_support::queryText;
 
 namespace {
 
 // Larger than any batch the store writes at once.
 constexpr int kLargeBatch = 10'000;
-
-std::string queryText(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    std::string out = "(cannot open)";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        out = "(no row)";
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 // A queued record as the file keeps it: kind, key size, key, then the value's size and bytes or a
 // number (little-endian).

@@ -368,6 +368,8 @@ TEST_F(StoreTest, AnotherConnectionsBriefWriteIsWaitedOutWhileTheStoreOpens) {
                  " type = 'int' OR type = 'string'), value NOT NULL) WITHOUT ROWID;");
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+    // As any writer would: its commit may meet the store's open reading the file at that moment.
+    sqlite3_busy_timeout(other, 5000);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO data VALUES('theirs', 'string', 'x')", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
