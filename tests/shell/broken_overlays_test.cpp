@@ -2,47 +2,20 @@
 // close button counts as closed, so the screens beneath it never wait on it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "shell_fixture.h"
 
 using namespace shelltest;
-namespace fs = std::filesystem;
 
 namespace {
 
 // The game's assets, linked one by one, with one file of the promotion folder replaced by garbage.
-class DamagedResources {
+class DamagedResources : public ResourcesWithout {
 public:
-    explicit DamagedResources(const std::string& damagedFile) {
-        std::string pattern = (fs::temp_directory_path() / "damaged-resources-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        linkEntries(harness::defaultResourceRoot(), root_, fs::path(damagedFile).parent_path());
-        fs::remove(root_ / damagedFile);  // the link only: the game's own file stays whole
-        std::ofstream(root_ / damagedFile, std::ios::binary) << "not a scene file\n";
+    explicit DamagedResources(const std::string& damagedFile) : ResourcesWithout(damagedFile) {
+        std::ofstream(std::filesystem::path(path()) / damagedFile, std::ios::binary) << "not a scene file\n";
     }
-    ~DamagedResources() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    std::string path() const { return root_.string(); }
-
-private:
-    // Links every entry of `from` into `to`, except the folder `copied`, whose entries are linked.
-    static void linkEntries(const fs::path& from, const fs::path& to, const fs::path& copied) {
-        for (const auto& entry : fs::directory_iterator(from)) {
-            const fs::path name = entry.path().filename();
-            if (name == copied) {
-                fs::create_directory(to / name);
-                linkEntries(entry.path(), to / name, {});
-            } else {
-                fs::create_symlink(entry.path(), to / name);
-            }
-        }
-    }
-    fs::path root_;
 };
 
 harness::Options lenientRunOn(const DamagedResources& resources) {

@@ -3,49 +3,12 @@
 // at warn, naming it, and plays on, twice through the menu, the selection and back.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <stdexcept>
-
 #include "shell/Coins.h"
 #include "shell_fixture.h"
 
 using namespace shelltest;
-namespace fs = std::filesystem;
 
 namespace {
-
-// The built assets, linked entry by entry, without one file: the folders on its path are made
-// anew, everything else links to the build's own.
-class ResourcesWithout {
-public:
-    explicit ResourcesWithout(const std::string& file) {
-        std::string pattern = (fs::temp_directory_path() / "resources-without-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        linkAllBut(harness::defaultResourceRoot(), root_, file);
-    }
-    ~ResourcesWithout() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    std::string path() const { return root_.string(); }
-
-private:
-    static void linkAllBut(const fs::path& from, const fs::path& to, const fs::path& left) {
-        const fs::path first = *left.begin();
-        const fs::path below = left.lexically_relative(first);
-        for (const auto& entry : fs::directory_iterator(from)) {
-            const fs::path name = entry.path().filename();
-            if (name != first) {
-                fs::create_symlink(entry.path(), to / name);
-            } else if (below != ".") {
-                fs::create_directory(to / name);
-                linkAllBut(entry.path(), to / name, below);
-            }
-        }
-    }
-    fs::path root_;
-};
 
 struct MissingAsset {
     const char* label;

@@ -1,8 +1,43 @@
 #include "shell_fixture.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace shelltest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void linkAllBut(const fs::path& from, const fs::path& to, const fs::path& left) {
+    const fs::path first = *left.begin();
+    const fs::path below = left.lexically_relative(first);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const fs::path name = entry.path().filename();
+        if (name != first) {
+            fs::create_symlink(entry.path(), to / name);
+        } else if (below != ".") {
+            fs::create_directory(to / name);
+            linkAllBut(entry.path(), to / name, below);
+        }
+    }
+}
+
+}  // namespace
+
+ResourcesWithout::ResourcesWithout(const std::string& file) {
+    std::string pattern = (fs::temp_directory_path() / "resources-without-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    linkAllBut(harness::defaultResourceRoot(), root_, file);
+}
+
+ResourcesWithout::~ResourcesWithout() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
 
 harness::Options freshInstall(std::vector<harness::StoreValue> store) {
     // Records outlive a harness game in this process; each test reads only its own.

@@ -1,5 +1,6 @@
 // Drives the real game headless from its entry point, the way a new player would.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,20 @@ void acknowledgeCookies(harness::Game& game);
 void playToSelection(harness::Game& game);
 // Closes the entry banner of the running screen and waits for the screen's next poll.
 void closeBanner(harness::Game& game);
+
+// The built assets, linked entry by entry into a temporary folder, without one file: the folders on
+// its path are made anew, everything else links to the build's own. Removed with the object.
+class ResourcesWithout {
+public:
+    explicit ResourcesWithout(const std::string& file);
+    ~ResourcesWithout();
+    ResourcesWithout(const ResourcesWithout&) = delete;
+    ResourcesWithout& operator=(const ResourcesWithout&) = delete;
+    std::string path() const { return root_.string(); }
+
+private:
+    std::filesystem::path root_;
+};
 
 int countLog(const harness::Game& game, const std::string& text);
 int countSound(const harness::Game& game, const std::string& file);
