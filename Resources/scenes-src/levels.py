@@ -217,25 +217,31 @@ def background(level):
 # The bin's place while it is in: where the hand points while a loose item is carried.
 BIN_SPOT = (220, 175)
 
+# The room's objects put back, (home, place), parked at frames 835 and 935 while carried.
+ROOM_OBJECTS = [((268, 290), (700, 300)), ((171, 190), (560, 210))]
+ROOM_ITEMS = [(330, 60), (340, 150), (420, 80), (500, 150), (560, 60), (620, 150), (690, 70), (770, 140),
+              (420, 240), (660, 235)]
+ROOM_TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
+ROOM_FLOOR = (450, 120)
+TOOL_REST = (900, 369)
 
-def room():
-    tracks = {}
-    anims = {}
-    panel_children, panel1_timeline = wand_panel()
 
-    # LevelIntro and the cut scene
+def shared_main_timeline(tracks, anims, places, tray_out=None):
+    """What the shared stages play on a level's main timeline, on the room's frames: the intro and
+    the cut scene, the tray in (and out at `tray_out`, a pair of frames), the bin, the objects of
+    `places` ((home, place) each, parked at 835, 935, ... while carried) and the tray hints (the floor
+    parked at 1050)."""
     girls_and_pop(tracks, anims)
     anims["btnIn"] = [201, 240]
-    tray = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
     for k in range(1, 6):
-        move(tracks, f"btn{k}", 201, 240, (1040, tray[k - 1][1]), tray[k - 1])
-        move(tracks, f"btn{k}", 1700, 1730, tray[k - 1], (1040, tray[k - 1][1]))
+        move(tracks, f"btn{k}", 201, 240, (1040, ROOM_TRAY[k - 1][1]), ROOM_TRAY[k - 1])
+        if tray_out:
+            move(tracks, f"btn{k}", *tray_out, ROOM_TRAY[k - 1], (1040, ROOM_TRAY[k - 1][1]))
     move(tracks, "btnGrid", 201, 240, (1040, 340), (900, 340))
-    move(tracks, "btnGrid", 1700, 1730, (900, 340), (1040, 340))
+    if tray_out:
+        move(tracks, "btnGrid", *tray_out, (900, 340), (1040, 340))
     anims["btn1"] = [241, 280]
     pulse(tracks, 241, 280, "btn1")
-
-    # The bin
     anims["binIn"] = [300, 340]
     move(tracks, "binBack", 300, 340, (220, 760), BIN_SPOT)
     anims["itemDrop"] = [341, 380]
@@ -243,22 +249,25 @@ def room():
                                   "visible": [[0, False], [341, True], [380, False]]}
     anims["binOut"] = [400, 440]
     move(tracks, "binBack", 400, 440, BIN_SPOT, (220, 760))
+    for j, (home, place) in enumerate(places, start=1):
+        park = 835 + 100 * (j - 1)
+        anims[f"place{j}"] = [park - 35, park - 1]
+        pulse(tracks, park - 35, park - 1, f"place{j}")
+        anims[f"placeMove{j}"] = [park + 1, park + 35]
+        move(tracks, f"place{j}", park + 1, park + 35, home, place)
+    for k, (start, end) in {2: (980, 1010), 3: (1011, 1040), 4: (1060, 1090), 5: (1200, 1224)}.items():
+        anims[f"btn{k}"] = [start, end]
+        pulse(tracks, start, end, f"btn{k}")
 
-    # The objects put back
-    places = {1: ((268, 290), (700, 300)), 2: ((171, 190), (560, 210))}
-    anims["place1"] = [800, 834]
-    pulse(tracks, 800, 834, "place1")
-    anims["placeMove1"] = [836, 870]
-    move(tracks, "place1", 836, 870, places[1][0], places[1][1])
-    anims["place2"] = [900, 934]
-    pulse(tracks, 900, 934, "place2")
-    anims["placeMove2"] = [936, 970]
-    move(tracks, "place2", 936, 970, places[2][0], places[2][1])
 
-    # The floor tools and the tray hints
-    for k, (a, b) in {2: (980, 1010), 3: (1011, 1040), 4: (1060, 1090), 5: (1200, 1224)}.items():
-        anims[f"btn{k}"] = [a, b]
-        pulse(tracks, a, b, f"btn{k}")
+def room():
+    tracks = {}
+    anims = {}
+    panel_children, panel1_timeline = wand_panel()
+
+    # LevelIntro and the cut scene, the tray (out again with the grid), the bin, the objects put back,
+    # the floor tools and the tray hints
+    shared_main_timeline(tracks, anims, ROOM_OBJECTS, tray_out=(1700, 1730))
 
     # The curtain (after frame 1225, so parking there shows the room without the close-up)
     anims["cIn"] = [1250, 1290]
@@ -296,8 +305,7 @@ def room():
     appear(tracks, "paintBrush", 2200, False)
     spray_finish(tracks, anims)
 
-    items = [(330, 60), (340, 150), (420, 80), (500, 150), (560, 60), (620, 150), (690, 70), (770, 140),
-             (420, 240), (660, 235)]
+    items = ROOM_ITEMS
     shadows3 = [(480, 400), (480, 320), (480, 240)]
     homes3 = [(260, 400), (260, 260), (700, 320)]
     shadows4 = [(480, 320), (400, 320), (560, 320), (480, 400), (480, 240)]
@@ -343,15 +351,15 @@ def room():
         sprite(f"binItem{k}", (20 + (k - 1) % 5 * 25, 30 + (k - 1) // 5 * 25), (50, 50), "#b85",
                picture=f"binItems/{k}.png", visible=False, scale=0.4) for k in range(1, 11)]))
     children += [
-        sprite("place1", places[1][0], (70, 70), "#a7c", picture="levels/place1.png"),
-        sprite("place2", places[2][0], (70, 70), "#7ac", picture="levels/place2.png"),
-        sprite("replace1", places[1][1], (70, 70), "#0003", picture="levels/replace1.png", visible=False),
-        sprite("replace2", places[2][1], (70, 70), "#0003", picture="levels/replace2.png", visible=False),
+        sprite("place1", ROOM_OBJECTS[0][0], (70, 70), "#a7c", picture="levels/place1.png"),
+        sprite("place2", ROOM_OBJECTS[1][0], (70, 70), "#7ac", picture="levels/place2.png"),
+        sprite("replace1", ROOM_OBJECTS[0][1], (70, 70), "#0003", picture="levels/replace1.png", visible=False),
+        sprite("replace2", ROOM_OBJECTS[1][1], (70, 70), "#0003", picture="levels/replace2.png", visible=False),
         sprite("btnGrid", (1040, 340), (90, 380), "#fff8", picture="levels/btnGrid.png", label=False),
     ]
     icons = ["binIcon", "brushIcon", "wiperIcon", "curtainIcon", "hammerIcon"]
     for k in range(1, 6):
-        children.append(sprite(f"btn{k}", (1040, tray[k - 1][1]), (64, 64), "#fff", picture=f"levels/btn{k}.png",
+        children.append(sprite(f"btn{k}", (1040, ROOM_TRAY[k - 1][1]), (64, 64), "#fff", picture=f"levels/btn{k}.png",
                                label=False, children=[sprite("item", (32, 32), (50, 50), "#468",
                                                              picture=f"levels/{icons[k - 1]}.png",
                                                              label=icons[k - 1][:-4])]))
@@ -607,15 +615,6 @@ def find_node(children, path):
     return node
 
 
-# The room's objects put back, (home, place), parked at frames 835 and 935 while carried.
-ROOM_OBJECTS = [((268, 290), (700, 300)), ((171, 190), (560, 210))]
-ROOM_ITEMS = [(330, 60), (340, 150), (420, 80), (500, 150), (560, 60), (620, 150), (690, 70), (770, 140),
-              (420, 240), (660, 235)]
-ROOM_TRAY = [(900, 480), (900, 410), (900, 340), (900, 270), (900, 200)]
-ROOM_FLOOR = (450, 120)
-TOOL_REST = (900, 369)
-
-
 def level_skeleton(level, background=False, **values):
     """The skeleton of level N: everything the frame and the shared stages look up (level_needs.txt,
     with the values given here in place of the list's), laid out and animated as in the room, so
@@ -701,33 +700,11 @@ def skeleton_timeline(scene, places):
     tray in (it stays in), the bin, the objects (parked at 835 and 935 while carried), the tray hints
     (the floor parked at 1050) and the spray from frame 2300."""
     t, a = scene.tracks, scene.anims
-    girls_and_pop(t, a)
+    shared_main_timeline(t, a, places)
     if scene.values["girl2InAnimation"] != "girl2In":
         a[scene.values["girl2InAnimation"]] = a.pop("girl2In")
     if scene.values["girlsOutAgain"] not in ("", "0"):
         a["girlOut1"] = [205, 235]
-    a["btnIn"] = [201, 240]
-    for k in range(1, 6):
-        move(t, f"btn{k}", 201, 240, (1040, ROOM_TRAY[k - 1][1]), ROOM_TRAY[k - 1])
-    move(t, "btnGrid", 201, 240, (1040, 340), (900, 340))
-    a["btn1"] = [241, 280]
-    pulse(t, 241, 280, "btn1")
-    a["binIn"] = [300, 340]
-    move(t, "binBack", 300, 340, (220, 760), BIN_SPOT)
-    a["itemDrop"] = [341, 380]
-    t["binBack/itemDrop"] = {"pos": [[341, [70, 190]], [380, [70, 70], "in"]],
-                             "visible": [[0, False], [341, True], [380, False]]}
-    a["binOut"] = [400, 440]
-    move(t, "binBack", 400, 440, BIN_SPOT, (220, 760))
-    for j, (home, place) in enumerate(places, start=1):
-        park = 835 + 100 * (j - 1)
-        a[f"place{j}"] = [park - 35, park - 1]
-        pulse(t, park - 35, park - 1, f"place{j}")
-        a[f"placeMove{j}"] = [park + 1, park + 35]
-        move(t, f"place{j}", park + 1, park + 35, home, place)
-    for k, (start, end) in {2: (980, 1010), 3: (1011, 1040), 4: (1060, 1090), 5: (1200, 1224)}.items():
-        a[f"btn{k}"] = [start, end]
-        pulse(t, start, end, f"btn{k}")
     spray_finish(t, a)
 
 
