@@ -88,39 +88,21 @@ struct CheckSite {
     int line;
 };
 
-inline std::string checkText(const char* fmt, va_list args) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, fmt, args);
-    return text;
-}
-
-inline bool failedCheckWith(bool strict, const std::string& text) {
-    logError("%s", text.c_str());
-    if (strict) throw std::runtime_error(text);
-    return false;
-}
-
-// What a failed requirement check does: the error line "E/engine: text", and in strict mode the
-// same text thrown. False, so that a lenient caller goes on with a safe default.
-inline bool failedCheck(bool strict, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-inline bool failedCheck(bool strict, const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    const std::string text = checkText(fmt, args);
-    va_end(args);
-    return failedCheckWith(strict, text);
-}
-
-// The same for ENGINE_CHECK, which adds what failed and where after the caller's text, as it
-// stands: "text; check failed: condition (file:line)".
+// What a failed requirement check does: the error line "E/engine: text; check failed: condition
+// (file:line)", and in strict mode the same text thrown. False, so that a lenient caller goes on
+// with a safe default. The caller's text comes first, as it stands.
 inline bool failedCheck(bool strict, const CheckSite& site, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 inline bool failedCheck(bool strict, const CheckSite& site, const char* fmt, ...) {
+    char text[512];
     va_list args;
     va_start(args, fmt);
-    const std::string text = checkText(fmt, args);
+    std::vsnprintf(text, sizeof text, fmt, args);
     va_end(args);
-    return failedCheckWith(strict, text + "; check failed: " + site.condition + " (" + repositoryPath(site.file) +
-                                       ":" + std::to_string(site.line) + ")");
+    const std::string line = std::string(text) + "; check failed: " + site.condition + " (" +
+                             repositoryPath(site.file) + ":" + std::to_string(site.line) + ")";
+    logError("%s", line.c_str());
+    if (strict) throw std::runtime_error(line);
+    return false;
 }
 
 }  // namespace engine
